@@ -1,0 +1,33 @@
+// Routines of the driver: the argument walk, options, diagnostics, the end of the run.
+#pragma once
+
+#include <string_view>
+
+// driver/args.cpp: the lazy walk over the command line.
+int next_input_file();               // 0: a new input file is open; 1: command line exhausted
+int yywrap();                        // the scanner's end-of-input hook
+void read_default_style_files();     // /etc/qfold.ini, then ./qfold.ini, unless -q
+
+// driver/options.cpp: one option at argument_index, and the texts options print.
+void parse_option();
+void usage();
+void show_version();
+void show_author();
+void show_licence();
+void unrecognized_option(const char* argument);
+
+// driver/main.cpp
+void final_checks();                 // flush the output, end-of-file checks, free tables
+int run_quillfold(int argc, char** argv);  // the whole run; returns the exit status
+
+// driver/diagnostics.cpp
+void error_message(const char* text);        // "%s:%d:%s", counted
+[[noreturn]] void fatal_error(const char* text);  // message, final checks, status 1
+void reopen_diagnostics(const char* file_name);   // -l: a failed open ends the run, status 1
+
+// driver/exit.cpp: the one way the process ends early. The fuzzing build
+// replaces it so that a fatal path returns to the fuzzer instead of exiting.
+[[noreturn]] void end_process(int status);
+
+// The directory searched first for qfold.ini (driver/system_paths.cpp; set by CMake).
+extern const char* const system_style_directory;

@@ -1,0 +1,58 @@
+// Program entry: start-up in its fixed order, the scan, the final checks, the exit status.
+#include "driver/driver.h"
+#include "driver/settings.h"
+#include "format/format.h"
+#include "nesting/levels.h"
+#include "scanner/scanner.h"
+#include "style/style.h"
+
+#include <cstdio>
+
+namespace {
+char stdout_buffer[1 << 16];
+}
+
+// Finishes the output with its last line end and reports every level still open.
+void final_checks()
+{
+    // A fatal error met in here (a failed last write) must not start them again.
+    static bool running = false;
+    if (running)
+        return;
+    running = true;
+    trim_trailing_blanks(0);
+    if (output_length > 0)
+        out_newline();
+    // The next line's indentation may stand in the buffer after the last line end.
+    trim_trailing_blanks(0);
+    flush_output_line();
+    check_math_level("end of file", 0);
+    check_brace_level("end of file", 0);
+    check_bracket_level("end of file", 0);
+    check_paren_level("end of file", 0);
+    check_environment_level("end of file", 0);
+    finish_output();
+    free_command_table();
+    free_style_entries();
+}
+
+// The whole run, from the command line to the exit status.
+int run_quillfold(int argc, char** argv)
+{
+    std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+    argument_count = argc;
+    argument_vector = argv;
+    load_builtin_styles();
+    read_default_style_files();
+    make_hash_table();
+    next_input_file();
+    if (banner_enabled)
+        write_banner();
+    // Named files that all failed to open leave nothing to read: standard input is not meant.
+    if (input_file_opened || !input_file_named) {
+        while (yylex() != 0) {
+        }
+    }
+    final_checks();
+    return error_count > 0 ? 1 : 0;
+}

@@ -1,0 +1,19 @@
+// The five nesting counters, their line and name tables, and their reports.
+#pragma once
+
+#include <string_view>
+
+void change_brace_level(int delta);
+void change_bracket_level(int delta);
+void change_paren_level(int delta);
+void change_math_level(int delta);
+void change_environment_level(int delta, std::string_view token);
+void shift_environment_level(int delta);
+void check_brace_level(const char* where, int reset);
+void check_bracket_level(const char* where, int reset);
+void check_paren_level(const char* where, int reset);
+void check_math_level(const char* where, int reset);
+void check_environment_level(const char* where, int reset);
+void count_nesting_char(int c);
+void compare_environment_names(const char* open_name, const char* close_name);
+void print_line_list(const int* lines, char* const* names, int count);

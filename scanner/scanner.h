@@ -1,0 +1,17 @@
+// The scanner's interface to the rest of quillfold: the token loop and the raw readers.
+#pragma once
+
+constexpr int end_of_input = -1;     // what input() and get_char() return at the end
+
+int yylex();                         // scan and act on every token of all input; returns 0
+int input();                         // next raw character (0..255) or end_of_input
+void unput(int c);                   // push one character back
+void yyless(int n);                  // cut the current token to n characters
+int get_char();                      // input() with CR LF folded and line_number counted
+void unget_char(int c);              // unput() that uncounts a line feed; ignores end_of_input
+void ECHO();                         // write yytext unchanged to yyout
+[[noreturn]] void scanner_fatal(const char* message);  // "%s\n" on stderr, status 2
+
+// scanner/actions.cpp
+using RuleAction = void (*)();
+extern const RuleAction rule_actions[119];   // index 1..118: the action of each rule
