@@ -1,21 +1,363 @@
-// Provisional token emission, until the formatting core lands.
+// Token emission: where blanks and line breaks go around ordinary text.
+//
+// out_token writes one token and may break the line in front of a break
+// character when the next piece would pass the width. The routines around it
+// are the actions for the commonest tokens: words, runs of blanks, line ends,
+// '&', comments, and the handlers of the default, comment, cite, footnote,
+// newline-before and newline-after categories.
 #include "format/format.h"
-#include "driver/settings.h"
 
+#include "driver/settings.h"
+#include "format/line_tail.h"
+#include "nesting/levels.h"
+#include "scanner/scanner.h"
+#include "style/style.h"
+
+#include <cstring>
+
+// Bytes in front of which out_token may break a line: " [<{(", marked at start-up.
 bool break_characters[256];
+
+// Run by out_token after the next known command it writes; idle_hook when unarmed.
 TokenHook after_token_hook = idle_hook;
 
+namespace {
+
+// Character classes of the C locale; bytes 128 to 255 are in none of them.
+constexpr bool is_white(int c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+constexpr bool is_upper(int c) { return c >= 'A' && c <= 'Z'; }
+constexpr bool is_lower(int c) { return c >= 'a' && c <= 'z'; }
+
+// Whether c is a break character now. Texinfo keeps an @-command's braces with
+// it, so there the blank is the only place to break.
+inline bool breaks_before(unsigned char c)
+{
+    return texinfo_mode != 0 ? c == ' ' : break_characters[c];
+}
+
+// The length of the piece after position p: up to the next break character or
+// the end of the text.
+int piece_length(std::string_view text, std::size_t p)
+{
+    std::size_t end = p + 1;
+    while (end < text.size() && !breaks_before(static_cast<unsigned char>(text[end])))
+        ++end;
+    return static_cast<int>(end - p - 1);
+}
+
+// Whether a line end made here, where the author wrote no white space, must be
+// hidden from TeX with '%'. It need not be after white space, after a '%' that
+// no backslash escapes, after a control word (TeX skips the line end there)
+// or inside math; Texinfo takes '%' as text, so there it never is.
+bool line_end_needs_percent()
+{
+    if (texinfo_mode != 0 || math_level > 0)
+        return false;
+    int last = output_char_back(0);
+    if (last < 0 || last == ' ' || last == '\t' || last == '\r')
+        return false;
+    if (last == '%' && !escaped_in_output_line(output_length - 1))
+        return false;
+    return !output_line_ends_in_control_word();
+}
+
+// Ends the line ahead of a command. When nothing was trimmed from its end, the
+// author wrote no space there, so none may appear.
+void end_line_before_command(bool trimmed)
+{
+    if (!trimmed && line_end_needs_percent())
+        out_char('%');
+    out_newline();
+}
+
+// trim_trailing_blanks that tells whether it removed anything.
+bool trim_reports(int column)
+{
+    int before = output_length;
+    trim_trailing_blanks(column);
+    return output_length != before;
+}
+
+// Starts a continuation line one level deeper than the current level. The
+// level is only shifted for the moment: the open environments, their lines
+// and names, stay exactly as they are, even inside a list item, where the
+// level stands one below the list's own entry.
+void start_continuation_line()
+{
+    shift_environment_level(+1);
+    start_indented_line();
+    shift_environment_level(-1);
+}
+
+// Runs the armed hook once text is known to be a command of the table.
+void run_after_token_hook(std::string_view text)
+{
+    if (after_token_hook == idle_hook)
+        return;
+    const StyleEntry* entry = lookup_command(text);
+    if (entry == nullptr)
+        return;
+    TokenHook hook = after_token_hook;
+    after_token_hook = idle_hook;
+    hook(entry->command_word != nullptr ? entry->command_word : "");
+}
+
+} // namespace
+
+// The hook's resting value: does nothing.
 void idle_hook(std::string_view) {}
-void out_token(std::string_view text) { out_string(text); }
-void out_token_line(std::string_view text) { out_string(text); }
-void do_default() { out_token(token_text()); }
-void squeeze_yytext() {}
-void do_blanks() { do_default(); }
-void do_ampersand() { do_default(); }
-void paragraph_end() { do_default(); }
-void do_comment() { do_default(); }
-void copy_rest_verbatim() { do_default(); }
-void do_cite() { do_default(); }
-void do_footnote() { do_default(); }
-void do_newline_before() { do_default(); }
-void do_newline_after() { do_default(); }
+
+// Writes one token, breaking the line before a break character when the piece
+// that follows it would pass the width. A break inside the token indents the
+// continuation one level deeper. A backslash keeps the character it escapes:
+// `\{` is never split.
+void out_token(std::string_view text)
+{
+    if (output_length < indent_column())
+        start_indented_line();
+    if (output_length == indent_column() && text.find_first_not_of(' ') == std::string_view::npos)
+        return;
+
+    const bool may_break = in_comment == 0 && no_wrap == 0;
+    bool escaped = false;    // the previous character was an unescaped backslash
+    bool line_fresh = false; // a break here has just started this line
+    for (std::size_t p = 0; p < text.size(); ++p) {
+        unsigned char c = static_cast<unsigned char>(text[p]);
+        if (may_break && !escaped && !line_fresh && breaks_before(c) &&
+            output_length + piece_length(text, p) + 1 > line_width &&
+            output_length > indent_column()) {
+            if (c != ' ')
+                end_line_before_command(false);
+            else
+                out_newline();
+            if (p > 0)
+                start_continuation_line();
+            else
+                start_indented_line();
+            if (c == ' ') {
+                // The blank became the line end; white space after it goes too.
+                while (p + 1 < text.size() && is_white(static_cast<unsigned char>(text[p + 1])))
+                    ++p;
+                line_fresh = true;
+                continue;
+            }
+        }
+        out_char(c);
+        line_fresh = false;
+        escaped = c == '\\' && !escaped;
+    }
+    run_after_token_hook(text);
+}
+
+// A token on a line of its own, at the current indentation.
+void out_token_line(std::string_view text)
+{
+    const bool is_current_token = text.data() == yytext;
+    if (text.empty() || text[0] != '@') {
+        squeeze_yytext();
+        if (is_current_token)
+            text = token_text();
+    }
+    bool trimmed = trim_reports(indent_column());
+    if (output_length > indent_column())
+        end_line_before_command(trimmed);
+    out_token(text);
+    out_newline();
+}
+
+// The default action: writes the current token, on the next line when it does
+// not fit after a blank and the line holds more than its indentation.
+void do_default()
+{
+    if (output_char_back(0) == ' ' && output_length + yyleng > line_width &&
+        output_length > indent_column())
+        out_newline();
+    out_token(token_text());
+}
+
+// Removes the first run of white space that stands outside every {}, [] and
+// () group and "..." label of the current token, so that `\begin {x}` and
+// `\item [a]` take one form while an argument keeps its own blanks.
+void squeeze_yytext()
+{
+    int braces = 0;
+    int brackets = 0;
+    int parens = 0;
+    bool quoted = false;
+    int start = -1;
+    for (int i = 0; i < yyleng; ++i) {
+        char c = yytext[i];
+        bool outside = braces == 0 && brackets == 0 && parens == 0 && !quoted;
+        if (outside && is_white(static_cast<unsigned char>(c))) {
+            start = i;
+            break;
+        }
+        switch (c) {
+        case '{': ++braces; break;
+        case '}': if (braces > 0) --braces; break;
+        case '[': ++brackets; break;
+        case ']': if (brackets > 0) --brackets; break;
+        case '(': ++parens; break;
+        case ')': if (parens > 0) --parens; break;
+        case '"': quoted = !quoted; break;
+        default: break;
+        }
+    }
+    if (start < 0)
+        return;
+    int end = start;
+    while (end < yyleng && is_white(static_cast<unsigned char>(yytext[end])))
+        ++end;
+    std::memmove(yytext + start, yytext + end, static_cast<std::size_t>(yyleng - end));
+    yyleng -= end - start;
+    yytext[yyleng] = '\0';
+}
+
+// A run of blanks and tabs: one blank, or two after the end of a sentence.
+void do_blanks()
+{
+    trim_to_indent();
+    int c0 = output_char_back(0);
+    int c1 = output_char_back(-1);
+    int c2 = output_char_back(-2);
+    out_space();
+    bool sentence_end = c0 == '!' || c0 == ':' || c0 == '?';
+    if (c0 == '.') {
+        bool initial = is_upper(c1) && (is_white(c2) || c2 == '~');
+        bool abbreviation = is_lower(c1) && c2 == '.';
+        sentence_end = !initial && !abbreviation;
+    }
+    if (sentence_end)
+        out_space();
+}
+
+// '&': inside a tabular environment it starts at a multiple of 8 columns.
+void do_ampersand()
+{
+    if (in_tabular != 0)
+        out_spaces((output_length + 7) / 8 * 8 - output_length);
+    do_default();
+}
+
+// A line end. Followed by a blank line it ends the paragraph (one empty output
+// line however many blank lines there were) and reports open levels; else it
+// becomes one blank.
+void paragraph_end()
+{
+    // A blank line is known by a further line feed, also when it lies in the
+    // next input file, where line_number has started again.
+    int line_feeds = 0;
+    int c = get_char();
+    while (c != end_of_input && is_white(c)) {
+        if (c == '\n')
+            ++line_feeds;
+        c = get_char();
+    }
+    if (c != end_of_input)
+        unget_char(c);
+
+    if (line_feeds == 0) {
+        trim_to_indent();
+        out_space();
+        return;
+    }
+    trim_trailing_blanks(0);
+    if (output_length > 0)
+        out_newline();
+    out_newline();
+    check_math_level("paragraph end", 0);
+    check_brace_level("end of paragraph", 0);
+    check_bracket_level("end of paragraph", 0);
+    check_paren_level("end of paragraph", 0);
+}
+
+// A '%' comment, copied to the end of its line and never broken. Its braces,
+// brackets, parentheses and dollars count like those of the text, except
+// right after a backslash or '@'.
+void do_comment()
+{
+    for (int i = 0; i < yyleng; ++i) {
+        if (i == 0 || (yytext[i - 1] != '\\' && yytext[i - 1] != '@'))
+            count_nesting_char(static_cast<unsigned char>(yytext[i]));
+    }
+    in_comment = 1;
+    after_token_hook = idle_hook;
+    do_default();
+
+    int previous = -1;
+    int c = get_char();
+    while (c != end_of_input && c != '\n') {
+        if (previous != '\\' && previous != '@')
+            count_nesting_char(c);
+        out_char(c);
+        previous = c;
+        c = get_char();
+    }
+    if (c == '\n') {
+        paragraph_end();
+        trim_trailing_blanks(0);
+        if (output_length > 0)
+            out_newline();
+    }
+    in_comment = 0;
+}
+
+// After \obeylines and its kin: the command, then all remaining input unchanged.
+void copy_rest_verbatim()
+{
+    do_default();
+    for (int c = get_char(); c != end_of_input; c = get_char())
+        out_char(c);
+}
+
+// A citation starts a line; a tie before it is dropped, its line end taking the
+// tie's place. A tie alone on its line leaves no empty line behind.
+void do_cite()
+{
+    bool trimmed = trim_reports(0);
+    if (output_length > 0) {
+        bool tie = output_char_back(0) == '~';
+        if (tie) {
+            --output_length;
+            output_line[output_length] = '\0';
+            trim_trailing_blanks(0);
+        }
+        if (output_length > 0)
+            end_line_before_command(trimmed || tie);
+    }
+    do_default();
+}
+
+// A footnote starts a line. A blank before it becomes the line end; without
+// one, the line ends in '%' so that no space appears.
+void do_footnote()
+{
+    bool trimmed = trim_reports(0);
+    if (output_length > 0) {
+        bool ends_in_comment = output_char_back(0) == '%' &&
+                               !escaped_in_output_line(output_length - 1);
+        if (!trimmed && !ends_in_comment && texinfo_mode == 0)
+            out_char('%');
+        out_newline();
+    }
+    do_default();
+}
+
+// The command starts a line of its own.
+void do_newline_before()
+{
+    bool trimmed = trim_reports(0);
+    if (output_length > 0)
+        end_line_before_command(trimmed);
+    do_default();
+}
+
+// The command ends its line.
+void do_newline_after()
+{
+    do_default();
+    out_newline();
+}

@@ -1,9 +1,122 @@
-// Provisional math actions.
+// Math delimiters: whether a $ or $$ opens or closes, the layout of inline and
+// display math, and the conversion of every delimiter into one chosen form.
+//
+// Display math stands on lines of its own with the formula one level deeper;
+// inline math stays in the running line with one blank inside each delimiter,
+// or is laid out like display math under -d. Under -m a delimiter is written
+// as the conversion string of its kind and side instead of as scanned.
 #include "format/format.h"
+#include "driver/settings.h"
+#include "nesting/levels.h"
 
-void do_math() { do_default(); }
-void do_displaymath() { do_default(); }
-void begin_display_math() { do_default(); }
-void end_display_math() { do_default(); }
-void begin_inline_math() { do_default(); }
-void end_inline_math() { do_default(); }
+#include <string>
+#include <string_view>
+
+namespace {
+
+// The punctuation marks the scanner keeps glued to a math delimiter ($. $$; \]. \),).
+constexpr std::string_view glued_punctuation = ".,;:!?";
+
+// The punctuation mark glued to the current delimiter token, or an empty view.
+std::string_view glued_mark()
+{
+    std::string_view token = token_text();
+    bool delimiter = token.starts_with("$") || token.starts_with("\\]") || token.starts_with("\\)");
+    if (!delimiter || token.size() < 2 || glued_punctuation.find(token.back()) == std::string_view::npos)
+        return {};
+    return token.substr(token.size() - 1);
+}
+
+// The text written for the current delimiter: the token as scanned, or the
+// conversion string with any glued punctuation mark right after it.
+std::string delimiter_text(const char* conversion)
+{
+    if (conversion == nullptr)
+        return std::string{token_text()};
+    std::string text{conversion};
+    text += glued_mark();
+    return text;
+}
+
+} // namespace
+
+// Handler for $ (and the category math): opens or closes inline math.
+void do_math()
+{
+    // Texinfo has no math shift: $ is an ordinary character there.
+    if (texinfo_mode) {
+        do_default();
+        return;
+    }
+    if (math_level <= 0)
+        begin_inline_math();
+    else
+        end_inline_math();
+}
+
+// Handler for $$ (and the category displaymath): opens or closes display math.
+void do_displaymath()
+{
+    if (texinfo_mode) {
+        do_default();
+        return;
+    }
+    if (math_level <= 0)
+        begin_display_math();
+    else
+        end_display_math();
+}
+
+// Opens display math: the delimiter on a line of its own, the formula one level deeper.
+void begin_display_math()
+{
+    squeeze_yytext();
+    change_math_level(+1);
+    const std::string token{token_text()};
+    out_token_line(delimiter_text(display_math_open));
+    // The scanned delimiter names the level, whatever form was written.
+    change_environment_level(+1, token);
+}
+
+// Closes display math: the delimiter on a line of its own at the outer level.
+void end_display_math()
+{
+    after_token_hook = idle_hook;
+    squeeze_yytext();
+    change_environment_level(-1, token_text());
+    out_token_line(delimiter_text(display_math_close));
+    change_math_level(-1);
+}
+
+// Opens inline math: in the running line followed by one blank, or laid out
+// like display math under -d.
+void begin_inline_math()
+{
+    squeeze_yytext();
+    change_math_level(+1);
+    const std::string token{token_text()};
+    if (display_for_inline) {
+        out_token_line(delimiter_text(inline_math_open));
+        change_environment_level(+1, token);
+    } else {
+        out_token(delimiter_text(inline_math_open));
+        out_space();
+    }
+}
+
+// Closes inline math: after exactly one blank in the running line, or on a
+// line of its own under -d.
+void end_inline_math()
+{
+    after_token_hook = idle_hook;
+    squeeze_yytext();
+    if (display_for_inline) {
+        change_environment_level(-1, token_text());
+        out_token_line(delimiter_text(inline_math_close));
+    } else {
+        trim_to_indent();
+        out_space();
+        out_token(delimiter_text(inline_math_close));
+    }
+    change_math_level(-1);
+}

@@ -1,7 +1,15 @@
-// Provisional output line: CR LF line ends only, until the real buffer lands.
+// The output line buffer: the one way formatted text reaches standard output.
+//
+// Characters arrive one at a time through out_char. The buffer wraps a line at
+// the first blank that arrives once the line holds line_width characters, ends
+// every line with CR LF, hides the line end after an open brace behind '%',
+// trims trailing blanks, and starts each new line at the indentation of the
+// current environment depth. One finished line is handed to stdio at a time.
 #include "format/format.h"
+
 #include "driver/driver.h"
 #include "driver/settings.h"
+#include "format/line_tail.h"
 
 #include <cstdio>
 
@@ -10,31 +18,163 @@ int output_length = 0;
 int in_comment = 0;
 int no_wrap = 0;
 
-int indent_column() { return 0; }
+namespace {
 
+// A line that grows to this many characters without a line end is written in
+// pieces, so that '%', CR, LF and the NUL still fit behind the longest piece.
+constexpr int flush_length = 2044;
+
+// Set once standard output has failed: nothing more is written, and the
+// failure is reported only the first time.
+bool output_failed = false;
+
+constexpr const char* output_failure_message = "output failure: perhaps disk full?";
+
+// Discards what the line holds after a write error and stops the run.
+[[noreturn]] void report_output_failure()
+{
+    output_failed = true;
+    output_length = 0;
+    output_line[0] = '\0';
+    fatal_error(output_failure_message);
+}
+
+// Whether the line ends in an open brace whose line end TeX would read as a space.
+bool line_ends_in_open_brace()
+{
+    return output_length > 0 && output_line[output_length - 1] == '{' &&
+           !escaped_in_output_line(output_length - 1);
+}
+
+// Appends one character and keeps the line NUL-terminated.
+inline void append(char c)
+{
+    output_line[output_length++] = c;
+    output_line[output_length] = '\0';
+}
+
+} // namespace
+
+// The indentation column for the current environment depth. At least 16
+// columns of the width always stay for text; a negative depth indents nothing.
+int indent_column()
+{
+    int column = indent_step * environment_level;
+    if (column > line_width - 16)
+        column = line_width - 16;
+    if (column < 0)
+        column = 0;
+    return column;
+}
+
+// Appends one character: the central operation of the formatter's output.
 void out_char(int c)
 {
-    if (c == '\n')
-        output_line[output_length++] = '\r';
-    output_line[output_length++] = static_cast<char>(c);
-    if (c == '\n' || output_length >= 2044)
-        flush_output_line();
+    const bool plain = in_comment == 0 && no_wrap == 0;
+
+    // The common case first: an ordinary character that ends nothing.
+    if (c != '\n' && (c != ' ' || !plain || output_length < line_width)) {
+        append(static_cast<char>(c));
+        if (output_length >= flush_length)
+            flush_output_line();
+        return;
+    }
+
+    // A blank at or past the width becomes the line end.
+    const bool line_break = plain;
+    if (no_wrap == 0)
+        trim_trailing_blanks(0);
+    if (plain && texinfo_mode == 0 && line_ends_in_open_brace())
+        append('%');
+    append('\r');
+    append('\n');
+    flush_output_line();
+    if (line_break)
+        start_indented_line();
 }
 
-void out_newline() { out_char('\n'); }
-void out_space() { out_char(' '); }
-void out_spaces(int n) { while (n-- > 0) out_char(' '); }
-void out_string(std::string_view text) { for (char c : text) out_char(static_cast<unsigned char>(c)); }
+// Ends the current line.
+void out_newline()
+{
+    out_char('\n');
+}
 
+// One blank, unless the line holds no more than its indentation.
+void out_space()
+{
+    if (output_length > indent_column())
+        out_char(' ');
+}
+
+// n blanks; nothing for n <= 0.
+void out_spaces(int n)
+{
+    for (; n > 0; --n)
+        out_char(' ');
+}
+
+// Every character of text in turn, NUL bytes included.
+void out_string(std::string_view text)
+{
+    for (char c : text)
+        out_char(static_cast<unsigned char>(c));
+}
+
+// Hands the buffered characters to standard output and empties the buffer.
+// NUL bytes are written like any other byte.
 void flush_output_line()
 {
-    if (output_length > 0)
-        std::fwrite(output_line, 1, static_cast<std::size_t>(output_length), stdout);
+    if (output_length <= 0)
+        return;
+    if (!output_failed) {
+        const auto length = static_cast<std::size_t>(output_length);
+        if (std::fwrite(output_line, 1, length, stdout) != length)
+            report_output_failure();
+    }
     output_length = 0;
+    output_line[0] = '\0';
 }
 
-void start_indented_line() {}
-void trim_trailing_blanks(int) {}
-void trim_to_indent() {}
-int output_char_back(int) { return -1; }
-void finish_output() { std::fflush(stdout); }
+// Starts the next line at the indentation column.
+void start_indented_line()
+{
+    trim_trailing_blanks(0);
+    out_spaces(indent_column());
+}
+
+// Removes trailing blanks, carriage returns and tabs, never below column.
+void trim_trailing_blanks(int column)
+{
+    while (output_length > 0 && output_length > column) {
+        char last = output_line[output_length - 1];
+        if (last != ' ' && last != '\r' && last != '\t')
+            break;
+        --output_length;
+    }
+    output_line[output_length] = '\0';
+}
+
+// Removes trailing blanks down to the indentation column.
+void trim_to_indent()
+{
+    trim_trailing_blanks(indent_column());
+}
+
+// The character k places before the end of the line (0: the last one), as
+// 0..255; -1 when there is none there.
+int output_char_back(int k)
+{
+    int index = output_length - 1 + k;
+    if (k > 0 || index < 0)
+        return -1;
+    return static_cast<unsigned char>(output_line[index]);
+}
+
+// Writes out what stdio still holds; a failure is reported like any failed write.
+void finish_output()
+{
+    if (output_failed)
+        return;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+        report_output_failure();
+}

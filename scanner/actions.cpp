@@ -1,4 +1,142 @@
-// Provisional: the rule-to-action table arrives with the scanner's rules.
+// What each token rule does: the rule-to-action table, indexed by the rule
+// numbers of scanner/rules.l, and the few rules that do work of their own.
 #include "scanner/scanner.h"
+#include "driver/settings.h"
+#include "format/format.h"
+#include "style/style.h"
 
-const RuleAction rule_actions[119] = {};
+namespace {
+
+// Rules 39 to 53 and 59 to 70: the command keeps its argument on a line of its own.
+void token_line()
+{
+    out_token_line(token_text());
+}
+
+// Rule 83, "@*": Texinfo's forced line break; plain text in TeX.
+void texinfo_line_break()
+{
+    if (texinfo_mode)
+        do_newline_after();
+    else
+        do_default();
+}
+
+// Rule 87: a sentence end. The mark is written and followed by two blanks,
+// whatever blanks the author put after it.
+void sentence_end()
+{
+    out_char(static_cast<unsigned char>(yytext[0]));
+    out_space();
+    out_space();
+}
+
+// Rules 91 and 92: a backslash that ends an input line. In TeX it becomes a
+// control space and a comment that hides the line end; Texinfo has no such
+// comment, so there the backslash just ends its line.
+void escaped_line_end()
+{
+    ++line_number;
+    if (texinfo_mode)
+        out_token("\\\n");
+    else
+        out_token("\\ %\n");
+}
+
+// Rules 93 and 94: "@itemize ..." and "@table @code" open a Texinfo list.
+void texinfo_list()
+{
+    if (texinfo_mode) {
+        collapse_blanks();
+        begin_list();
+    } else {
+        do_default();
+    }
+}
+
+// Rule 95: "@end name" closes a Texinfo block.
+void texinfo_end()
+{
+    if (texinfo_mode) {
+        collapse_blanks();
+        end_environment();
+    } else {
+        do_default();
+    }
+}
+
+// Rule 96: an @-command is a command in Texinfo and plain text elsewhere.
+void texinfo_command()
+{
+    if (texinfo_mode)
+        dispatch_command();
+    else
+        do_default();
+}
+
+// Rule 109: a line end; the look-ahead for a blank line is paragraph_end's.
+void line_end()
+{
+    ++line_number;
+    paragraph_end();
+}
+
+// Rule 117: a character that no other rule takes ('@', '\', '^' or '_' alone).
+void single_char()
+{
+    out_char(static_cast<unsigned char>(yytext[0]));
+}
+
+} // namespace
+
+const RuleAction rule_actions[119] = {
+    nullptr,                                                           // no rule 0
+    do_default, do_default,                                            // 1-2 \$ \%
+    do_newline_after,                                                  // 3 \\ and \\[len]
+    do_verb,                                                           // 4 \verb*
+    do_verbatim, do_verbatim, do_verbatim, do_verbatim,                // 5-8 verbatim, verbatim*
+    begin_tabular, begin_tabular, end_tabular, end_tabular,            // 9-12 tabular, tabular*
+    begin_display_math, begin_display_math,                            // 13-14 displaymath, \[
+    end_display_math, end_display_math,                                // 15-16
+    begin_inline_math, begin_inline_math,                              // 17-18 math, \(
+    end_inline_math, end_inline_math,                                  // 19-20
+    begin_list, begin_list, begin_list,                                // 21-23 description, enumerate, itemize
+    begin_list, begin_list, begin_list,                                // 24-26 list, thebibliography, trivlist
+    end_list, end_list, end_list, end_list, end_list, end_list,        // 27-32
+    do_list_item, do_list_item,                                        // 33-34 \bibitem, \item
+    do_environment, do_environment, do_environment, do_environment,    // 35-38 picture, \begin, \end
+    token_line, token_line, token_line, token_line, token_line,        // 39-43
+    token_line, token_line, token_line, token_line, token_line,        // 44-48
+    token_line, token_line, token_line, token_line, token_line,        // 49-53
+    do_newline_before,                                                 // 54 \let
+    copy_rest_verbatim, copy_rest_verbatim, copy_rest_verbatim,        // 55-57 \obey...
+    do_newline_before,                                                 // 58 \widestnumber
+    token_line, token_line, token_line, token_line, token_line,        // 59-63
+    token_line, token_line, token_line, token_line, token_line,        // 64-68
+    token_line, token_line,                                            // 69-70
+    do_list_item, do_list_item,                                        // 71-72 \item"label", \itemitem
+    do_newline_before, do_newline_before, do_newline_before,           // 73-75
+    do_newline_before, do_newline_before, do_newline_before,           // 76-78
+    do_newline_before, do_newline_before, do_newline_before,           // 79-81
+    do_newline_before,                                                 // 82
+    texinfo_line_break,                                                // 83 @*
+    do_default,                                                        // 84 @@ @{ @}
+    do_math, do_displaymath,                                           // 85-86 $ $$
+    sentence_end,                                                      // 87
+    do_blanks,                                                         // 88
+    do_comment, do_comment,                                            // 89-90
+    escaped_line_end, escaped_line_end,                                // 91-92
+    texinfo_list, texinfo_list,                                        // 93-94 @itemize @table
+    texinfo_end,                                                       // 95 @end
+    texinfo_command,                                                   // 96 @word
+    dispatch_command,                                                  // 97 \word
+    do_default, do_default, do_default, do_default, do_default,        // 98-102
+    do_default, do_default, do_default, do_default, do_default,        // 103-107 words, numbers, text
+    out_space,                                                         // 108 \v \f \r
+    line_end,                                                          // 109
+    do_ampersand,                                                      // 110
+    open_brace, close_brace, open_bracket, close_bracket,              // 111-114
+    open_paren, close_paren,                                           // 115-116
+    single_char,                                                       // 117
+    ECHO,                                                              // 118
+};

@@ -1,0 +1,103 @@
+// Entry point for fuzzing the whole program with AFL++ (or for replaying a
+// finding): quillfold_fuzz FILE.
+//
+// The first byte of FILE picks one of a few fixed command lines; FILE itself is
+// the document. Command lines that read standard input get FILE without its
+// first byte there; the others name FILE as an input (or style) file, so that
+// the walk over several files and the style-file reader are fuzzed as well.
+#include "driver/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// FILE stands for the input's path; STDIN (last) means the input, less its
+// first byte, is standard input. -q everywhere: no style file of the machine
+// or of the current folder may change what a finding does.
+constexpr std::string_view profiles[] = {
+    "-n -q STDIN",                       // plain LaTeX
+    "-n -q -@ STDIN",                    // Texinfo
+    "-n -q -m 18 -d STDIN",              // math rewritten, inline laid out as display
+    "-n -q -t -w 16 -i 16 STDIN",        // copied tabulars, narrowest width, deepest indent
+    "-n -q FILE -w 256 -i 0 FILE",       // two files, settings changed between them
+    "-n -q -s FILE FILE",                // the input is a style file as well
+    "-q -e mode -f name -m 36 FILE",     // with the banner
+    "-n -q -@ FILE -m 9 FILE",           // Texinfo over two files, an option between them
+};
+constexpr int profile_count = static_cast<int>(std::size(profiles));
+
+std::vector<std::string> split_words(std::string_view line)
+{
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < line.size()) {
+        std::size_t end = line.find(' ', start);
+        if (end == std::string_view::npos)
+            end = line.size();
+        if (end > start)
+            words.emplace_back(line.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+} // namespace
+
+// A scanner failure (status 2) on input that reads without error is a fault of
+// the program, so the fuzzer must see it as a crash; every other end is orderly.
+// Defining end_process here keeps the library's own exit.cpp out of this link.
+void end_process(int status)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    if (status == 2)
+        std::abort();
+    std::exit(status);
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argc > 0 ? argv[0] : "quillfold_fuzz");
+        return 64;
+    }
+    const char* path = argv[1];
+    int fd = ::open(path, O_RDONLY);
+    if (fd < 0) {
+        std::perror(path);
+        return 66;
+    }
+    unsigned char first = 0;
+    if (::read(fd, &first, 1) != 1)
+        first = 0;
+
+    std::vector<std::string> words = split_words(profiles[first % profile_count]);
+    std::vector<std::string> arguments{"quillfold"};
+    for (const std::string& word : words) {
+        if (word == "STDIN") {
+            // The descriptor stands after the first byte: the rest is the document.
+            ::dup2(fd, STDIN_FILENO);
+        } else if (word == "FILE") {
+            arguments.push_back(path);
+        } else {
+            arguments.push_back(word);
+        }
+    }
+    ::close(fd);
+
+    std::vector<char*> argument_pointers;
+    for (std::string& a : arguments)
+        argument_pointers.push_back(a.data());
+    argument_pointers.push_back(nullptr);
+
+    int status = run_quillfold(static_cast<int>(arguments.size()), argument_pointers.data());
+    std::fflush(stdout);
+    return status;
+}

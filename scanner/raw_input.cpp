@@ -1,0 +1,89 @@
+// Raw reading for the actions: characters past the current token, taken
+// one at a time and pushed back, with or without line counting.
+#include "scanner/engine_state.h"
+#include "scanner/scanner.h"
+#include "driver/driver.h"
+#include "driver/settings.h"
+
+#include <cstring>
+
+int input()
+{
+    start_scanner();
+    for (;;) {
+        *scan_position = hold_char;
+        if (*scan_position != '\0' || scan_position < current_buffer->storage + char_count)
+            break;   // a character of the data, a NUL byte included
+
+        // The end of the buffer: read on, across the end of the file if need be.
+        yytext = scan_position;
+        ++scan_position;
+        switch (refill_buffer()) {
+        case RefillResult::continue_scan:
+            scan_position = yytext;
+            break;
+        case RefillResult::end_of_file:
+            buffer_switched = false;
+            if (yywrap() != 0) {
+                scan_position = yytext;
+                return end_of_input;
+            }
+            if (!buffer_switched)
+                restart_input(yyin);
+            continue;
+        case RefillResult::last_match:
+            scanner_fatal("unexpected last match in input()");
+        }
+        break;
+    }
+    int c = static_cast<unsigned char>(*scan_position);
+    *scan_position = '\0';
+    hold_char = *++scan_position;
+    current_buffer->at_line_start = c == '\n';
+    return c;
+}
+
+void unput(int c)
+{
+    char* token = yytext;
+    *scan_position = hold_char;
+    ScanBuffer& b = *current_buffer;
+    if (scan_position < b.storage + 2) {
+        // No room before the scan position: move the whole text to the end of the storage.
+        const std::size_t count = static_cast<std::size_t>(char_count) + 2;
+        char* moved_to = b.storage + b.size + 2 - count;
+        std::memmove(moved_to, b.storage, count);
+        const std::ptrdiff_t shift = moved_to - b.storage;
+        scan_position += shift;
+        token += shift;
+        char_count = b.char_count = static_cast<int>(b.size);
+        if (scan_position < b.storage + 2)
+            scanner_fatal("flex scanner push-back overflow");
+    }
+    *--scan_position = static_cast<char>(c);
+    yytext = token;
+    hold_char = static_cast<char>(c);
+}
+
+int get_char()
+{
+    int c = input();
+    if (c == '\r') {
+        int d = input();
+        if (d == '\n')
+            c = '\n';
+        else
+            unget_char(d);
+    }
+    if (c == '\n')
+        ++line_number;
+    return c;
+}
+
+void unget_char(int c)
+{
+    if (c == '\n')
+        --line_number;
+    if (c != end_of_input)
+        unput(c);
+}

@@ -1,0 +1,44 @@
+// From the automaton to the engine's tables: the end-of-buffer class and
+// state, and rows padded to a power of two so a row is found by a shift.
+#include "tables.h"
+
+#include <stdexcept>
+
+ScannerTables lay_out_tables(const Dfa& dfa, const CharClasses& classes, const Nfa& nfa)
+{
+    ScannerTables t;
+    t.rule_count = static_cast<int>(nfa.rule_starts.size());
+    t.class_count = classes.count + 1;
+    while ((1 << t.row_shift) < t.class_count)
+        ++t.row_shift;
+    const int dfa_states = static_cast<int>(dfa.next.size());
+    t.end_of_buffer_state = dfa_states;
+    t.state_count = dfa_states + 1;
+    if (t.state_count > 65535)
+        throw std::runtime_error("too many states for 16-bit transitions");
+    t.start_states = {dfa.mid_line_start, dfa.line_start};
+    t.byte_class[0] = 0;
+    for (int b = 1; b < 256; ++b)
+        t.byte_class[b] = classes.class_of[b] + 1;
+    t.nul_class = classes.class_of[0] + 1;
+
+    const int row = 1 << t.row_shift;
+    t.transitions.assign(static_cast<std::size_t>(t.state_count) * row, 0);
+    t.accept.assign(t.state_count, 0);
+    for (int s = 0; s < dfa_states; ++s) {
+        bool can_go_on = false;
+        for (int c = 0; c < classes.count; ++c) {
+            int target = dfa.next[s][c];
+            t.transitions[s * row + c + 1] = target;
+            can_go_on = can_go_on || target != 0;
+        }
+        t.transitions[s * row] = can_go_on ? t.end_of_buffer_state : 0;
+        t.accept[s] = dfa.accept[s];
+    }
+    t.accept[t.end_of_buffer_state] = t.rule_count + 1;
+
+    t.trail_lengths.assign(t.rule_count + 1, 0);
+    for (int r = 0; r < t.rule_count; ++r)
+        t.trail_lengths[r + 1] = nfa.trail_lengths[r];
+    return t;
+}

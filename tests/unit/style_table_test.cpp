@@ -1,0 +1,387 @@
+// The command table: keys, hashing, precedence, environment names and the
+// built-in vocabulary.
+#include "driver/driver.h"
+#include "driver/settings.h"
+#include "format/format.h"
+#include "style/keys.h"
+#include "style/style.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// The test program is built without the executable's system paths, but the
+// start-up settings touch the argument walk, which reads this. Weak, so a
+// real definition linked in later takes over.
+[[gnu::weak]] extern const char* const system_style_directory = "/nonexistent";
+
+using style::command_key;
+using style::hash_key;
+
+namespace {
+
+class StyleTable : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        free_command_table();
+        free_style_entries();
+        error_count = 0;
+        banner_file_name = "t.tex";
+        line_number = 1;
+    }
+    void TearDown() override
+    {
+        free_command_table();
+        free_style_entries();
+        error_count = 0;
+    }
+
+    // Parses one style line from a mutable copy, as a style file would.
+    static void parse(std::string line, int number = 1)
+    {
+        parse_style_line("s.ini", number, line.data());
+    }
+
+    // Parses the first `count` built-in lines, as start-up would.
+    static void parse_builtin_lines(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            parse(builtin_style_lines[i], i);
+    }
+
+    static std::string category_of(std::string_view key)
+    {
+        const StyleEntry* entry = lookup_command(key);
+        return entry == nullptr ? "(none)" : entry->category_name;
+    }
+};
+
+TEST_F(StyleTable, KeysOfStyleWords)
+{
+    struct Case {
+        std::string_view word, key;
+    };
+    constexpr Case cases[] = {
+        {"\\section", "\\section"},
+        {"\\section*[]{}", "\\section"},
+        {"@code", "@code"},
+        {"@*", "@"},
+        {"\\", "\\"},
+        {"\\@ifnextchar", "\\@ifnextchar"},
+        {"itemize", "itemize"},
+        {"eqnarray*", "eqnarray"},
+        {"*x", ""},
+        {"{}", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(command_key(c.word), c.key) << c.word;
+}
+
+TEST_F(StyleTable, HashIsSixteenBitsModuloTheSize)
+{
+    EXPECT_EQ(hash_key("", 991), 0u);
+    EXPECT_EQ(hash_key("a", 991), 97u);
+    EXPECT_EQ(hash_key("ab", 991), ((97u << 1) ^ 98u) % 991);
+    // Seventeen shifts push the first byte out of the 16 bits entirely.
+    std::string long_key = "\xff" + std::string(16, '\0');
+    EXPECT_EQ(hash_key(long_key, 100003), 0u);
+    std::string short_key = "\xff" + std::string(15, '\0');
+    EXPECT_EQ(hash_key(short_key, 100003), 0x8000u);
+    // Bytes count from 0 to 255, never as negative chars.
+    EXPECT_EQ(hash_key("\x80", 991), 128u);
+}
+
+TEST_F(StyleTable, NextPrime)
+{
+    struct Case {
+        unsigned n, prime;
+    };
+    constexpr Case cases[] = {{2, 3}, {3, 3}, {9, 11}, {10, 11}, {25, 29},
+                              {49, 53}, {120, 127}, {990, 991}, {1000, 1009}};
+    for (const Case& c : cases)
+        EXPECT_EQ(next_prime(c.n), c.prime) << c.n;
+}
+
+TEST_F(StyleTable, LookupBeforeAnyTableFindsNothing)
+{
+    parse("chapter : \\foo");
+    EXPECT_EQ(lookup_command("\\foo"), nullptr);
+    EXPECT_EQ(command_table_size(), 0);
+    make_hash_table();
+    EXPECT_NE(lookup_command("\\foo"), nullptr);
+    free_command_table();
+    EXPECT_EQ(lookup_command("\\foo"), nullptr);
+}
+
+TEST_F(StyleTable, WordsAreFoundUnderTheirKeysAndKeepTheirPattern)
+{
+    parse("chapter : \\foo[]{} *x eqnarray* \\Runin");
+    parse("list-item : \\runin");
+    make_hash_table();
+    const StyleEntry* foo = lookup_command("\\foo");
+    ASSERT_NE(foo, nullptr);
+    EXPECT_STREQ(foo->command_word, "\\foo[]{}");
+    EXPECT_EQ(foo->handler, &do_chapter);
+    EXPECT_EQ(lookup_command("\\foo[]{}"), nullptr);
+    ASSERT_NE(lookup_command(""), nullptr);
+    EXPECT_STREQ(lookup_command("")->command_word, "*x");
+    EXPECT_STREQ(lookup_command("eqnarray")->command_word, "eqnarray*");
+    // Case matters.
+    EXPECT_EQ(category_of("\\Runin"), "chapter");
+    EXPECT_EQ(category_of("\\runin"), "list-item");
+    EXPECT_EQ(category_of("\\RUNIN"), "(none)");
+}
+
+TEST_F(StyleTable, LaterEntriesWin)
+{
+    parse("chapter : \\foo");
+    parse("list : bar");
+    parse("standalone : \\foo");
+    make_hash_table();
+    EXPECT_EQ(category_of("\\foo"), "standalone");
+    EXPECT_EQ(lookup_command("\\foo")->handler, &do_standalone);
+    EXPECT_EQ(command_table_key_count(), 2);
+
+    parse("default : \\foo bar");
+    make_hash_table();
+    const StyleEntry* foo = lookup_command("\\foo");
+    const StyleEntry* bar = lookup_command("bar");
+    ASSERT_NE(foo, nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_STREQ(foo->category_name, "default");
+    EXPECT_EQ(foo->handler, &do_default);
+    EXPECT_STREQ(bar->category_name, "default");
+    EXPECT_EQ(bar->handler, &do_environment);
+    EXPECT_EQ(style_entry_count, 5);
+}
+
+TEST_F(StyleTable, EntriesGrowInStepsOfSixHundredWithoutCap)
+{
+    // More entries than any 16-bit design would hold, each under its own key.
+    auto name = [](int i) {
+        std::string word = "\\x";
+        for (; i > 0; i /= 26)
+            word += static_cast<char>('a' + i % 26);
+        return word;
+    };
+    for (int i = 0; i < 7000; ++i) {
+        add_style_entry("standalone", name(i).c_str());
+        if (i == 0) {
+            EXPECT_EQ(style_entry_capacity, 600);
+        }
+        if (i == 600) {
+            EXPECT_EQ(style_entry_capacity, 1200);
+        }
+    }
+    EXPECT_EQ(style_entry_count, 7000);
+    EXPECT_EQ(style_entry_capacity, 7200);
+    make_hash_table();
+    EXPECT_EQ(command_table_size(), static_cast<int>(next_prime(7000 / 8 * 10 + 10)));
+    EXPECT_EQ(command_table_key_count(), 7000);
+    for (int i = 0; i < 7000; ++i) {
+        const StyleEntry* entry = lookup_command(name(i));
+        ASSERT_NE(entry, nullptr) << name(i);
+        EXPECT_EQ(entry, &style_entries[i]);
+    }
+    EXPECT_EQ(error_count, 0);
+}
+
+TEST_F(StyleTable, EnvironmentNames)
+{
+    struct Case {
+        std::string_view token, name;
+    };
+    constexpr Case cases[] = {
+        {"\\begin{itemize}", "itemize"},
+        {"\\end{eqnarray*}", "eqnarray*"},
+        {"\\align", "align"},
+        {"\\endalign", "align"},
+        {"\\bgroup", "bgroup"},
+        {"\\egroup", "bgroup"},
+        {"\\begingroup", "begingroup"},
+        {"\\endgroup", "begingroup"},
+        {"@end itemize", "@itemize"},
+        {"@itemize @bullet", "@itemize"},
+        {"@itemize", "@itemize"},
+        {"@table @code", "@table"},
+        {"\\(", "\\("},
+        {"$$", "$$"},
+        {"\\end", ""},
+        {"\\begin{}", ""},
+        {"", ""},
+        {"itemize", "itemize"},
+        {"\\begin{tabular}{ll}", "tabular"},
+        {"\\begin{x y}", "x y"},
+        {"\\endx-y", "x"},
+        {"\\end{document}", "document"},
+        {"@end  example", "@example"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(environment_name(c.token), std::string(c.name).c_str()) << c.token;
+}
+
+TEST_F(StyleTable, EnvironmentNameBufferGrowsForLongNames)
+{
+    std::string long_name(5000, 'a');
+    EXPECT_EQ(std::string(environment_name("\\begin{" + long_name + "}")), long_name);
+    EXPECT_STREQ(environment_name("\\begin{b}"), "b");
+}
+
+TEST_F(StyleTable, BuiltinSixtyLinesGive788EntriesUnder787Keys)
+{
+    testing::internal::CaptureStderr();
+    parse_builtin_lines(60);
+    make_hash_table();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(style_entry_count, 788);
+    EXPECT_EQ(command_table_key_count(), 787);
+    EXPECT_EQ(command_table_size(), 991);
+
+    std::map<std::string, int> per_category;
+    for (int i = 0; i < style_entry_count; ++i)
+        ++per_category[style_entries[i].category_name];
+    const std::map<std::string, int> expected = {
+        {"chapter", 19},       {"chapter-line", 8},    {"cite", 3},
+        {"command-argument", 3}, {"command-line", 52}, {"default", 42},
+        {"comment", 2},        {"environment", 133},   {"footnote", 11},
+        {"index", 10},         {"list", 23},           {"list-item", 3},
+        {"newline-after", 5},  {"newline-before", 310}, {"standalone", 145},
+        {"verb", 5},           {"verbatim", 14},
+    };
+    EXPECT_EQ(per_category, expected);
+
+    // Lines 0 to 44 hold '\' words, 45 to 59 '@' words, and none has a pattern.
+    for (int i = 0; i < style_entry_count; ++i) {
+        std::string_view word = style_entries[i].command_word;
+        EXPECT_EQ(word[0], i < 619 ? '\\' : '@') << word;
+        EXPECT_EQ(command_key(word).size(), word == "@*" ? 1u : word.size()) << word;
+    }
+}
+
+TEST_F(StyleTable, AllSixtyOneLinesGive798EntriesUnder790Keys)
+{
+    testing::internal::CaptureStderr();
+    load_builtin_styles();
+    make_hash_table();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(style_entry_count, 798);
+    EXPECT_EQ(command_table_key_count(), 790);
+    EXPECT_EQ(command_table_size(), 1009);
+    EXPECT_EQ(builtin_style_lines[61], nullptr);
+
+    // The blocks of the last line are verbatim, also those listed as environments before.
+    for (std::string_view block : {"@smallexample", "@smalllisp", "@display", "@smalldisplay",
+                                   "@format", "@smallformat", "@flushleft", "@flushright",
+                                   "@verbatim", "@tex"}) {
+        ASSERT_NE(lookup_command(block), nullptr) << block;
+        EXPECT_EQ(lookup_command(block)->handler, &do_verbatim) << block;
+    }
+    EXPECT_EQ(category_of("@example"), "verbatim");
+    EXPECT_EQ(category_of("@quotation"), "environment");
+}
+
+TEST_F(StyleTable, NotableBuiltinCommands)
+{
+    load_builtin_styles();
+    make_hash_table();
+    struct Case {
+        std::string_view key, category;
+        Handler handler;
+    };
+    const Case cases[] = {
+        {"\\section", "chapter", do_chapter},
+        {"@code", "default", do_default},
+        {"\\verbatim", "verb", do_verb},
+        {"\\path", "verb", do_verb},
+        {"\\verb", "verb", do_verb},
+        {"\\magnifiction", "newline-before", do_newline_before},
+        {"\\Runinitem", "standalone", do_standalone},
+        {"\\runinitem", "list-item", do_list_item},
+        {"\\PageSpan", "newline-before", do_newline_before},
+        {"\\Pagespan", "newline-before", do_newline_before},
+        {"\\makelistFigures", "standalone", do_standalone},
+        {"\\makelistfigures", "standalone", do_standalone},
+        {"\\bgroup", "environment", do_environment},
+        {"\\endgroup", "environment", do_environment},
+        {"\\endroster", "list", do_list},
+        {"\\cite", "cite", do_cite},
+        {"@cite", "cite", do_cite},
+        {"\\footnote", "footnote", do_footnote},
+        {"\\index", "index", do_index},
+        {"\\kill", "newline-after", do_newline_after},
+        {"@chapter", "chapter-line", do_chapter_line},
+        {"@kbd", "command-argument", do_command_argument},
+        {"@node", "command-line", do_command_line},
+        {"@c", "comment", do_comment},
+        {"@end", "environment", do_environment},
+        {"@itemize", "list", do_list},
+        {"@item", "list-item", do_list_item},
+        {"@menu", "verbatim", do_verbatim},
+    };
+    for (const Case& c : cases) {
+        const StyleEntry* entry = lookup_command(c.key);
+        ASSERT_NE(entry, nullptr) << c.key;
+        EXPECT_EQ(entry->category_name, c.category) << c.key;
+        EXPECT_EQ(entry->handler, c.handler) << c.key;
+        EXPECT_EQ(entry->command_word, c.key) << c.key;
+    }
+    EXPECT_EQ(lookup_command("\\magnification"), nullptr);
+    EXPECT_EQ(lookup_command("\\begin"), nullptr);
+
+    // "@*" is filed under "@", so its own token finds nothing.
+    EXPECT_EQ(lookup_command("@*"), nullptr);
+    ASSERT_NE(lookup_command("@"), nullptr);
+    EXPECT_STREQ(lookup_command("@")->command_word, "@*");
+    EXPECT_EQ(lookup_command("@")->handler, &do_newline_after);
+
+    // \listing stands in lines 16 and 41; the later entry is the one found.
+    std::vector<const StyleEntry*> listings;
+    for (int i = 0; i < style_entry_count; ++i) {
+        if (std::string_view(style_entries[i].command_word) == "\\listing")
+            listings.push_back(&style_entries[i]);
+    }
+    ASSERT_EQ(listings.size(), 2u);
+    EXPECT_EQ(lookup_command("\\listing"), listings[1]);
+}
+
+TEST_F(StyleTable, EveryBuiltinWordIsFoundAsItself)
+{
+    load_builtin_styles();
+    make_hash_table();
+    std::set<std::string> seen;
+    for (int i = 0; i < style_entry_count; ++i) {
+        std::string word = style_entries[i].command_word;
+        const StyleEntry* entry = lookup_command(command_key(word));
+        ASSERT_NE(entry, nullptr) << word;
+        EXPECT_EQ(std::string(entry->command_word), word);
+        seen.insert(word);
+    }
+    EXPECT_EQ(seen.size(), 790u);
+}
+
+TEST_F(StyleTable, StartUpSettings)
+{
+    banner_enabled = 0;
+    error_count = 3;
+    argument_index = 5;
+    after_token_hook = pattern_hook;
+    load_builtin_styles();
+    EXPECT_EQ(banner_enabled, 1);
+    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(argument_index, 0);
+    EXPECT_EQ(after_token_hook, &idle_hook);
+    std::string marked;
+    for (int c = 0; c < 256; ++c) {
+        if (break_characters[c])
+            marked += static_cast<char>(c);
+    }
+    EXPECT_EQ(marked, " (<[{");
+}
+
+} // namespace
