@@ -30,7 +30,7 @@ for target in "$@"; do
   if [ -d "$target" ]; then
     while IFS= read -r -d '' f; do
       replay_one "$f"
-    done < <(find "$target" -type f ! -name '*.md' -print0 | sort -z)
+    done < <(find "$target" -type f ! -name '*.md' ! -path '*/.state/*' -print0 | sort -z)
   elif [ -f "$target" ]; then
     replay_one "$target"
   fi

@@ -10,11 +10,13 @@
 #include "driver/driver.h"
 #include "format/format.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 StyleEntry* style_entries = nullptr;
@@ -35,12 +37,13 @@ constexpr int entry_growth_step = 600;
 // default row of the category table, whose handler would not suit bare names.
 constexpr const char* default_category_name = "default";
 
-// One slot: an owned copy of the key (nullptr when empty) and the index of
-// its entry. An index, not a pointer, because the entry array may move when
-// it grows.
+// One slot: an owned copy of the key (nullptr when empty), its length and
+// fingerprint, and the index of its entry. An index, not a pointer, because
+// the entry array may move when it grows.
 struct HashSlot {
     char* key = nullptr;
     std::size_t key_length = 0;
+    std::uint32_t fingerprint = 0;
     int entry = 0;
 };
 
@@ -67,6 +70,18 @@ constexpr GroupAlias group_aliases[] = {
     {"\\endgroup", "begingroup"},
 };
 
+// A second, full-width hash of the key (FNV-1a). The 16-bit start hash gives
+// similar keys neighbouring slots, so a large table holds long runs of
+// occupied slots; comparing fingerprints first makes each probe past another
+// key one integer comparison.
+constexpr std::uint32_t fingerprint(std::string_view key)
+{
+    std::uint32_t h = 2166136261u;
+    for (char c : key)
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
+}
+
 // A table with more than enough slots for the request, all empty.
 std::unique_ptr<HashTable> new_hash_table(unsigned request)
 {
@@ -82,12 +97,13 @@ HashSlot* find_slot(std::string_view key, HashTable* table)
 {
     if (table == nullptr)
         return nullptr;
+    std::uint32_t print = fingerprint(key);
     unsigned i = hash_key(key, table->size);
     for (unsigned probes = 0; probes < table->size; ++probes) {
         HashSlot& slot = table->slots[i];
         if (slot.key == nullptr)
             return &slot;
-        if (std::string_view(slot.key, slot.key_length) == key)
+        if (slot.fingerprint == print && std::string_view(slot.key, slot.key_length) == key)
             return &slot;
         if (++i == table->size)
             i = 0;
@@ -95,19 +111,72 @@ HashSlot* find_slot(std::string_view key, HashTable* table)
     return nullptr;
 }
 
-// Files an entry under an owned key, replacing the entry of an equal key.
-void hash_insert(char* key, int entry, HashTable* table)
+// Finds, while a table is being built, the very slot that find_slot would
+// find, without walking the runs of occupied slots: keys already filed are
+// looked up directly, and for a new key the first empty slot at or after its
+// start slot comes from a union-find chain over the occupied slots. A style
+// file of a hundred thousand similar names so loads in linear time.
+class SlotIndex {
+public:
+    explicit SlotIndex(HashTable& table) : table_(table), next_free_(table.size)
+    {
+        for (unsigned i = 0; i < table.size; ++i)
+            next_free_[i] = i;
+    }
+
+    HashSlot& find(std::string_view key)
+    {
+        auto filed = filed_.find(key);
+        if (filed != filed_.end())
+            return table_.slots[filed->second];
+        return table_.slots[first_empty(hash_key(key, table_.size))];
+    }
+
+    // Records that the slot now holds the key (whose text the slot owns).
+    void fill(const HashSlot& slot)
+    {
+        auto i = static_cast<unsigned>(&slot - table_.slots.data());
+        filed_.emplace(std::string_view(slot.key, slot.key_length), i);
+        next_free_[i] = (i + 1 == table_.size) ? 0 : i + 1;
+    }
+
+private:
+    // The table never fills, so every chain ends at an empty slot.
+    unsigned first_empty(unsigned i)
+    {
+        unsigned root = i;
+        while (next_free_[root] != root)
+            root = next_free_[root];
+        while (next_free_[i] != root) {
+            unsigned next = next_free_[i];
+            next_free_[i] = root;
+            i = next;
+        }
+        return root;
+    }
+
+    HashTable& table_;
+    std::unordered_map<std::string_view, unsigned> filed_;
+    std::vector<unsigned> next_free_;
+};
+
+// Files an entry under an owned key; an equal key already filed keeps its
+// slot and now refers to the new entry (its stored copy stays, the new one
+// is released: the two are the same text).
+void hash_insert(char* key, int entry, SlotIndex& index)
 {
     std::string_view view(key);
-    HashSlot* slot = find_slot(view, table);
-    if (slot == nullptr) {
+    HashSlot& slot = index.find(view);
+    if (slot.key != nullptr) {
         std::free(key);
+        slot.entry = entry;
         return;
     }
-    std::free(slot->key);
-    slot->key = key;
-    slot->key_length = view.size();
-    slot->entry = entry;
+    slot.key = key;
+    slot.key_length = view.size();
+    slot.fingerprint = fingerprint(view);
+    slot.entry = entry;
+    index.fill(slot);
 }
 
 // An owned copy of the word, cut after its key.
@@ -165,8 +234,9 @@ void make_hash_table()
     // More than 1.25 slots per entry keeps probe runs short and the table never full.
     unsigned request = static_cast<unsigned>(style_entry_count / 8) * 10 + 10;
     command_table = new_hash_table(request);
+    SlotIndex index(*command_table);
     for (int i = 0; i < style_entry_count; ++i)
-        hash_insert(make_command_key(style_entries[i].command_word), i, command_table.get());
+        hash_insert(make_command_key(style_entries[i].command_word), i, index);
 }
 
 // The entry filed under the key, or nullptr. Runs for nearly every control word

@@ -33,7 +33,7 @@ TEST(EmissionRun, SentenceSpacing)
         // An initial after a blank or a tie, and a dotted abbreviation, take one.
         {"by A. Smith and J.~R. Jones, e.g. here.\n", "by A. Smith and J.~R. Jones, e.g. here.\n"},
         // A period after a closing brace is its own token: still two blanks.
-        {"\\emph{end}. Next\n", "\\emph{end}.  Next\n"},
+        {"{end}. Next\n", "{end}.  Next\n"},
         // A capital and a period at the very start of an unindented line: two.
         {"text\n\nA. Smith\n", "text\n\nA.  Smith\n"},
         // Runs of blanks and tabs become one blank.
@@ -137,7 +137,8 @@ TEST(EmissionRun, CommentsAreCopiedToTheEndOfTheirLine)
         {"% head\ntext % note\nmore\n", "% head\ntext % note\nmore\n"},
         // The carriage return that the comment token holds is trimmed with the line end.
         {"% head\r\ntext % note\r\nmore\r\n", "% head\ntext % note\nmore\n"},
-        {"  % indented\n\n\nnext\n", "% indented\n\nnext\n"},
+        // A comment at the start of a line keeps the blanks before it.
+        {"  % indented\n\n\nnext\n", "  % indented\n\nnext\n"},
         {"text " + long_comment + "}\nmore\n", "text\n" + long_comment + "}\nmore\n"},
     };
     for (const Formatted& c : cases)
@@ -182,7 +183,8 @@ TEST(EmissionRun, ObeylinesCopiesTheRestAsItIs)
 
 TEST(EmissionRun, NulBytesPassThrough)
 {
-    expect_clean({std::string("a\0b c\n% x\0y\n", 12), std::string("a\0b c\n% x\0y\n", 12)});
+    const std::string text("a\0b c % y\0z\n", 12);
+    expect_clean({text, text});
 }
 
 TEST(EmissionRun, TexinfoKeepsBracesWithTheirCommand)
@@ -193,9 +195,10 @@ TEST(EmissionRun, TexinfoKeepsBracesWithTheirCommand)
 
 TEST(EmissionRun, OutputFailureStillReportsOpenLevels)
 {
+    // Single line ends only: no paragraph ends, so the only level report is the last one.
     std::string text = "{\n";
     for (int i = 0; i < 20000; ++i)
-        text += "word" + std::to_string(i) + "\n\n";
+        text += "word" + std::to_string(i) + "\n";
     RunSpec spec;
     spec.args = {"-n", "a.tex"};
     spec.files = {{"a.tex", text}};

@@ -141,7 +141,7 @@ TEST(Robustness, TenMegabyteLineOfWords)
     RunSpec spec;
     spec.args = {"-n", "a.tex"};
     spec.files = {{"a.tex", input}};
-    spec.timeout_seconds = 300;
+    spec.timeout_seconds = 60;
     RunResult r = run_quillfold(spec);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -160,7 +160,7 @@ TEST(Robustness, TenMegabyteToken)
     RunSpec spec;
     spec.args = {"-n", "a.tex"};
     spec.files = {{"a.tex", token}};
-    spec.timeout_seconds = 300;
+    spec.timeout_seconds = 60;
     RunResult r = run_quillfold(spec);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -174,7 +174,7 @@ TEST(Robustness, HundredThousandNestedBracesClosed)
     RunSpec spec;
     spec.args = {"-n", "a.tex"};
     spec.files = {{"a.tex", input}};
-    spec.timeout_seconds = 120;
+    spec.timeout_seconds = 60;
     RunResult r = run_quillfold(spec);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -189,7 +189,7 @@ TEST(Robustness, HundredThousandNestedBracesOpen)
     RunSpec spec;
     spec.args = {"-n", "a.tex"};
     spec.files = {{"a.tex", input}};
-    spec.timeout_seconds = 120;
+    spec.timeout_seconds = 60;
     RunResult r = run_quillfold(spec);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "a.tex:2:positive brace level at end of file\n"
@@ -302,7 +302,7 @@ TEST(Robustness, HundredThousandLineStyleFile)
     RunSpec spec;
     spec.args = {"-n", "-q", "-s", "big.sty", "a.tex"};
     spec.files = {{"big.sty", style}, {"a.tex", input}};
-    spec.timeout_seconds = 120;
+    spec.timeout_seconds = 60;
     RunResult r = run_quillfold(spec);
     EXPECT_EQ(r.out, crlf("text\n" + first + " more\n" + middle + " and\n" + last + " end\n"));
     EXPECT_EQ(r.err, "");

@@ -213,3 +213,21 @@ TEST(Tabular, StyleFileCanMakeAnEnvironmentTabular)
     EXPECT_EQ(r.err, "a.tex:4:unrecognized tabular environment\n");
     EXPECT_EQ(r.status, 1);
 }
+
+TEST(Tabular, StarFormCopiedUnderT)
+{
+    expect_clean(format_tex("\\begin{tabular*}{\\textwidth}{ll}\na &  b\n\\end{tabular*}\n", {"-t"}),
+                 "\\begin{tabular*}{\\textwidth}{ll}\na &  b\n\\end{tabular*}\n");
+}
+
+TEST(Verbatim, ShortCommandWaitsForABareEnd)
+{
+    // A style file can make any command a verbatim opener; one too short to
+    // hold a name after "\begin" is closed by "\end" alone.
+    RunResult r = run_quillfold({"-n", "-s", "v.sty", "a.tex"},
+                                {{"v.sty", "verbatim : \\bx\n"}, {"a.tex", "\\bx\n  a  b\n\\end x\nafter\n"}});
+    EXPECT_EQ(r.out, crlf("\\bx\n  a  b\n\\end x after\n"));
+    EXPECT_EQ(r.err, "a.tex:3:begin/end environment name mismatch\n"
+                     "\tbegin {bx} at line 1: end {} at line 3\n");
+    EXPECT_EQ(r.status, 1);
+}

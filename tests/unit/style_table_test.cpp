@@ -188,6 +188,15 @@ TEST_F(StyleTable, EntriesGrowInStepsOfSixHundredWithoutCap)
         EXPECT_EQ(entry, &style_entries[i]);
     }
     EXPECT_EQ(error_count, 0);
+
+    // Filing a key again in a table this full still replaces its entry.
+    for (int i = 0; i < 7000; i += 70)
+        add_style_entry("list", name(i).c_str());
+    make_hash_table();
+    EXPECT_EQ(command_table_key_count(), 7000);
+    for (int i = 0; i < 7000; ++i)
+        ASSERT_EQ(category_of(name(i)), i % 70 == 0 ? "list" : "standalone") << name(i);
+    EXPECT_EQ(lookup_command("\\xnothere"), nullptr);
 }
 
 TEST_F(StyleTable, EnvironmentNames)
