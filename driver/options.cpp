@@ -112,6 +112,7 @@ const char* take_option_value()
     return nullptr;
 }
 
+// Decimal digits only; option values are read byte by byte, whatever the locale.
 bool is_digit(char c)
 {
     return c >= '0' && c <= '9';
@@ -147,6 +148,7 @@ int leading_number_low_bits(const char* text)
     return value;
 }
 
+// The value, or the nearer limit when it lies outside them.
 int clamp(int value, int low, int high)
 {
     return value < low ? low : value > high ? high : value;
@@ -311,6 +313,7 @@ constexpr OptionEntry option_table[] = {
     {'w', set_line_width},
 };
 
+// Folds an ASCII capital to its small letter; every other byte stays as it is.
 char to_lower_ascii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

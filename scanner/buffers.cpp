@@ -217,7 +217,8 @@ RefillResult refill_buffer()
 
     // The unfinished token moves to the start of the storage.
     const int keep = static_cast<int>(scan_position - yytext) - 1;
-    std::memmove(b.storage, yytext, static_cast<std::size_t>(keep));
+    if (yytext != b.storage)
+        std::memmove(b.storage, yytext, static_cast<std::size_t>(keep));
 
     int count = 0;
     if (b.status != BufferStatus::end_of_file_pending) {

@@ -23,49 +23,53 @@ namespace {
 
 using namespace scanner_tables;
 
-// The last accepting state passed while matching, and where: the match
-// backs up to it when the automaton jams.
-int last_accepting_state = 0;
-char* last_accepting_position = nullptr;
+constexpr int state_mask = accepting_bit - 1;
 
-int next_state(int state, int char_class)
-{
-    return transitions[(state << row_shift) + char_class];
-}
+// A match in progress: the state at cp, and the last accepting state passed
+// with the position after its text, to back up to when the automaton jams.
+struct Match {
+    int state;
+    char* cp;
+    int last_state;
+    char* last_position;
+};
 
-// Runs the automaton from state at cp until it jams, and leaves cp at the
-// end of the longest match. Returns the accept number of that match.
-int longest_match(int state, char*& cp)
+// Runs the automaton until it jams (false) or meets a NUL (true), which is
+// either the end of the buffer's data or a NUL byte inside it; cp stays at
+// the character that stopped it.
+bool walk(Match& m)
 {
-    int last_state = last_accepting_state;
-    char* last_position = last_accepting_position;
-    const auto* p = reinterpret_cast<const unsigned char*>(cp);
+    int state = m.state;
+    const auto* p = reinterpret_cast<const unsigned char*>(m.cp);
+    const unsigned char* last_position = reinterpret_cast<const unsigned char*>(m.last_position);
+    int last_state = m.last_state;
+    int entry;
     for (;;) {
-        if (accept[state] != 0) {
-            last_state = state;
-            last_position = reinterpret_cast<char*>(const_cast<unsigned char*>(p));
-        }
-        int next = transitions[(state << row_shift) + byte_class[*p]];
-        if (next == jam_state)
+        entry = transitions[(state << row_shift) + byte_class[*p]];
+        if (entry <= end_of_buffer_state)
             break;
-        state = next;
+        state = entry & state_mask;
         ++p;
+        if (entry & accepting_bit) {
+            last_state = state;
+            last_position = p;
+        }
     }
-    last_accepting_state = last_state;
-    last_accepting_position = last_position;
-    cp = last_position;
-    return accept[last_state];
+    m.state = state;
+    m.cp = reinterpret_cast<char*>(const_cast<unsigned char*>(p));
+    m.last_state = last_state;
+    m.last_position = reinterpret_cast<char*>(const_cast<unsigned char*>(last_position));
+    return entry == end_of_buffer_state;
 }
 
-// The action of the state matching stopped in at cp, or of the last
-// accepting state before it.
-int action_at(int state, char*& cp)
+// The rule of the longest match: the one the automaton stopped in, if it
+// accepts, else the last accepting one passed; cp moves back to its end.
+int action_at(Match& m)
 {
-    if (accept[state] == 0) {
-        cp = last_accepting_position;
-        state = last_accepting_state;
-    }
-    return accept[state];
+    if (accept[m.state] != 0)
+        return accept[m.state];
+    m.cp = m.last_position;
+    return accept[m.last_state];
 }
 
 // Makes the text from start to end the current token, ended by a NUL.
@@ -78,83 +82,37 @@ void set_token(char* start, char* end)
     scan_position = end;
 }
 
-// The state reached over the text from yytext to scan_position, after the
-// buffer moved or refilled under an unfinished token. Every NUL there is data.
-int recompute_state()
-{
-    int state = start_states[current_buffer->at_line_start];
-    for (char* cp = yytext; cp < scan_position; ++cp) {
-        auto c = static_cast<unsigned char>(*cp);
-        if (accept[state] != 0) {
-            last_accepting_state = state;
-            last_accepting_position = cp;
-        }
-        state = next_state(state, c != 0 ? byte_class[c] : nul_class);
-    }
-    return state;
-}
-
-// What the token loop does after the end of the buffer was met.
-enum class AfterEnd {
-    resume,          // go on matching from the returned state at cp
-    find_action,     // the match ends at cp, in the returned state
-    next_token,      // a new file was opened: scan its first token
+// What the token loop does after the end of the buffer's data.
+enum class AfterRefill {
+    resume,          // more text came: go on matching
+    last_match,      // the input ended inside the token: take the match so far
+    next_token,      // another input file was opened: scan its first token
     end_of_input,    // all input is done
 };
 
-// Matching ran into a NUL: a NUL byte of the data, or the end of what the
-// buffer holds. Sets state and cp for the token loop to go on with.
-AfterEnd end_of_buffer(int& state, char*& cp)
+// Matching reached the end of the data, with the token starting at yytext.
+// Reads more input; the unfinished token moves to the start of the storage,
+// and the match moves along with it.
+AfterRefill end_of_buffer(Match& m)
 {
-    const int amount = yyleng - 1;   // characters matched before the NUL
-    *scan_position = hold_char;
-    ScanBuffer& b = *current_buffer;
-    if (b.status == BufferStatus::fresh) {
-        char_count = b.char_count;
-        b.input_stream = yyin;
-        b.status = BufferStatus::normal;
-    }
-
-    if (scan_position <= b.storage + char_count) {
-        // A NUL of the data: it is matched as a character of its class.
-        scan_position = yytext + amount;
-        state = recompute_state();
-        if (accept[state] != 0) {
-            last_accepting_state = state;
-            last_accepting_position = scan_position;
-        }
-        int next = next_state(state, nul_class);
-        if (next != jam_state) {
-            cp = ++scan_position;
-            state = next;
-            return AfterEnd::resume;
-        }
-        cp = scan_position;
-        return AfterEnd::find_action;
-    }
-
-    switch (refill_buffer()) {
-    case RefillResult::continue_scan:
-        scan_position = yytext + amount;
-        state = recompute_state();
-        cp = scan_position;
-        return AfterEnd::resume;
-    case RefillResult::last_match:
-        scan_position = current_buffer->storage + char_count;
-        state = recompute_state();
-        cp = scan_position;
-        return AfterEnd::find_action;
-    case RefillResult::end_of_file:
+    const std::ptrdiff_t matched = m.cp - yytext;
+    const std::ptrdiff_t last_accepted = m.last_position - yytext;
+    scan_position = m.cp + 1;   // past the end marker, as refill_buffer expects
+    RefillResult result = refill_buffer();
+    if (result == RefillResult::end_of_file) {
         buffer_switched = false;
         if (yywrap() != 0) {
             scan_position = yytext;
-            return AfterEnd::end_of_input;
+            return AfterRefill::end_of_input;
         }
         if (!buffer_switched)
             restart_input(yyin);
-        return AfterEnd::next_token;
+        return AfterRefill::next_token;
     }
-    return AfterEnd::end_of_input;
+    m.cp = yytext + matched;
+    m.last_position = yytext + last_accepted;
+    scan_position = m.cp;
+    return result == RefillResult::continue_scan ? AfterRefill::resume : AfterRefill::last_match;
 }
 
 } // namespace
@@ -179,30 +137,56 @@ int yylex()
     for (;;) {
         char* start = scan_position;
         *start = hold_char;
-        int state = start_states[current_buffer->at_line_start];
-        char* cp = start;
-        int action = longest_match(state, cp);
-        set_token(start, cp);
+        yytext = start;
+        Match m{start_states[current_buffer->at_line_start], start, jam_state, start};
+        int action = 0;
 
-        while (action == end_of_buffer_action) {
-            AfterEnd next = end_of_buffer(state, cp);
-            if (next == AfterEnd::end_of_input)
-                return 0;
-            if (next == AfterEnd::next_token)
+        // The longest match. The automaton stops at every NUL; the buffer
+        // tells a NUL of the data from the end of what it holds.
+        for (;;) {
+            if (!walk(m)) {
+                action = accept[m.last_state];
+                m.cp = m.last_position;
                 break;
-            // yytext may have moved with a refill; the token still starts there.
-            action = next == AfterEnd::resume ? longest_match(state, cp) : action_at(state, cp);
-            set_token(yytext, cp);
+            }
+            ScanBuffer& b = *current_buffer;
+            if (b.status == BufferStatus::fresh) {
+                char_count = b.char_count;
+                b.input_stream = yyin;
+                b.status = BufferStatus::normal;
+            }
+            if (m.cp < b.storage + char_count) {
+                // A NUL byte of the text, matched like the bytes of its class.
+                int entry = transitions[(m.state << row_shift) + nul_class];
+                if (entry == jam_state) {
+                    action = action_at(m);
+                    break;
+                }
+                m.state = entry & state_mask;
+                ++m.cp;
+                if (entry & accepting_bit) {
+                    m.last_state = m.state;
+                    m.last_position = m.cp;
+                }
+                continue;
+            }
+            AfterRefill after = end_of_buffer(m);
+            if (after == AfterRefill::resume)
+                continue;
+            if (after == AfterRefill::last_match) {
+                action = action_at(m);
+                break;
+            }
+            if (after == AfterRefill::end_of_input)
+                return 0;
+            break;   // the next file's first token
         }
-        if (action == end_of_buffer_action)
+        if (action == 0)
             continue;
-        if (action < 1 || action > rule_count)
+        if (action > rule_count)
             scanner_fatal("fatal flex scanner internal error--no action found");
 
-        if (int trail = trail_length[action]; trail != 0) {
-            *scan_position = hold_char;
-            set_token(yytext, scan_position - trail);
-        }
+        set_token(yytext, m.cp - trail_length[action]);
         if (yyleng > 0)
             current_buffer->at_line_start = yytext[yyleng - 1] == '\n';
         rule_actions[action]();

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds quillfold twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs the whole test suite on both. Installs the test-only tools it needs.
+# and runs the whole test suite on both, the real-document run included; then
+# fuzzes the whole program for two minutes (QUILLFOLD_FUZZ_SECONDS; 0 skips it).
+# Installs the test-only tools and the packages whose documents it formats.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +13,12 @@ command -v g++ >/dev/null || needed+=(g++)
 command -v flex >/dev/null || needed+=(flex)
 [ -f /usr/include/gtest/gtest.h ] || needed+=(libgtest-dev)
 [ -f /usr/include/benchmark/benchmark.h ] || needed+=(libbenchmark-dev)
+command -v clang >/dev/null || needed+=(clang)
+command -v afl-fuzz >/dev/null || needed+=(afl++)
+# Real documents that nobody on the project wrote (tests/realdocs/).
+for package in texlive-base texlive-latex-base texinfo texi2html latex-cjk-common gnulib sbcl-source; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || needed+=("$package")
+done
 if [ ${#needed[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
@@ -29,3 +37,9 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLFOLD_SANITIZE=ON
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+fuzz_seconds=${QUILLFOLD_FUZZ_SECONDS:-120}
+if [ "$fuzz_seconds" -gt 0 ]; then
+  echo "== fuzzing (AFL++, AddressSanitizer + UndefinedBehaviorSanitizer)"
+  bash fuzz/run_fuzz.sh "$fuzz_seconds" build-fuzz
+fi

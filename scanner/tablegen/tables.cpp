@@ -1,5 +1,5 @@
-// From the automaton to the engine's tables: the end-of-buffer class and
-// state, and rows padded to a power of two so a row is found by a shift.
+// From the automaton to the engine's tables: the end-of-buffer class, and
+// rows padded to a power of two so that a row is found by a shift.
 #include "tables.h"
 
 #include <stdexcept>
@@ -11,12 +11,13 @@ ScannerTables lay_out_tables(const Dfa& dfa, const CharClasses& classes, const N
     t.class_count = classes.count + 1;
     while ((1 << t.row_shift) < t.class_count)
         ++t.row_shift;
+    // The automaton's states move up by one to make room for state 1.
     const int dfa_states = static_cast<int>(dfa.next.size());
-    t.end_of_buffer_state = dfa_states;
+    auto number = [](int dfa_state) { return dfa_state == 0 ? 0 : dfa_state + 1; };
     t.state_count = dfa_states + 1;
-    if (t.state_count > 65535)
-        throw std::runtime_error("too many states for 16-bit transitions");
-    t.start_states = {dfa.mid_line_start, dfa.line_start};
+    if (t.state_count >= accepting_bit)
+        throw std::runtime_error("too many states for the transition entries");
+    t.start_states = {number(dfa.mid_line_start), number(dfa.line_start)};
     t.byte_class[0] = 0;
     for (int b = 1; b < 256; ++b)
         t.byte_class[b] = classes.class_of[b] + 1;
@@ -26,16 +27,18 @@ ScannerTables lay_out_tables(const Dfa& dfa, const CharClasses& classes, const N
     t.transitions.assign(static_cast<std::size_t>(t.state_count) * row, 0);
     t.accept.assign(t.state_count, 0);
     for (int s = 0; s < dfa_states; ++s) {
+        const int from = number(s);
         bool can_go_on = false;
         for (int c = 0; c < classes.count; ++c) {
             int target = dfa.next[s][c];
-            t.transitions[s * row + c + 1] = target;
-            can_go_on = can_go_on || target != 0;
+            if (target != 0) {
+                can_go_on = true;
+                t.transitions[from * row + c + 1] = number(target) | (dfa.accept[target] != 0 ? accepting_bit : 0);
+            }
         }
-        t.transitions[s * row] = can_go_on ? t.end_of_buffer_state : 0;
-        t.accept[s] = dfa.accept[s];
+        t.transitions[from * row] = can_go_on ? 1 : 0;
+        t.accept[from] = dfa.accept[s];
     }
-    t.accept[t.end_of_buffer_state] = t.rule_count + 1;
 
     t.trail_lengths.assign(t.rule_count + 1, 0);
     for (int r = 0; r < t.rule_count; ++r)

@@ -363,9 +363,12 @@ TEST(Texts, LicenceBoxHasItsFixedForm)
 {
     RunResult r = run_quillfold({"-n", "-C"}, {}, "");
     EXPECT_EQ(r.status, 0);
-    std::string stars(41, '*');
-    std::regex form("\t" + stars + "\n\t[^\n]*MIT[^\n]*\n\t" + stars + "\n");
-    EXPECT_TRUE(std::regex_match(r.err, form)) << r.err;
+    const std::string row = "\t" + std::string(41, '*') + "\n";
+    ASSERT_GT(r.err.size(), 2 * row.size()) << r.err;
+    EXPECT_EQ(r.err.substr(0, row.size()), row);
+    EXPECT_EQ(r.err.substr(r.err.size() - row.size()), row);
+    std::string middle = r.err.substr(row.size(), r.err.size() - 2 * row.size());
+    EXPECT_TRUE(std::regex_match(middle, std::regex("\t[^\t\n]*MIT[^\t\n]*\n"))) << r.err;
 }
 
 // ---- The diagnostic log ----------------------------------------------------------------

@@ -9,7 +9,12 @@
 // Texinfo files are formatted as they are and under -@. At the end it prints the
 // figures: files, bytes, statuses, stops, time.
 //
-//   realdocs_check --quillfold EXE [--known FILE] [--jobs N] [--list] PACKAGE...
+// With --once each mode runs only once (the sanitizer build: the second run
+// there would only repeat what the plain build already compared).
+//
+// --exclude TEXT leaves out every file whose path contains TEXT.
+//
+//   realdocs_check --quillfold EXE [--known FILE] [--jobs N] [--once] [--exclude TEXT]... [--list] PACKAGE...
 #include "e2e/text_checks.h"
 
 #include <algorithm>
@@ -52,6 +57,9 @@ constexpr std::string_view fatal_messages[] = {
 };
 
 constexpr int run_seconds = 60;
+
+// Set by --once: compare no second run.
+bool single_run = false;
 
 struct Document {
     std::string path;
@@ -233,7 +241,7 @@ Verdict check_document(const Document& doc, const std::string& exe, const std::s
         auto fail = [&](const std::string& what) { verdict.failures.push_back(doc.path + mode + ": " + what); };
 
         RunOutput first = run(exe, args, folder);
-        RunOutput second = run(exe, args, folder);
+        RunOutput second = single_run ? first : run(exe, args, folder);
         verdict.statuses.push_back(first.status);
 
         if (first.timed_out || second.timed_out) {
@@ -294,7 +302,7 @@ std::vector<KnownStop> read_known_stops(const std::string& path)
 
 void usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s --quillfold EXE [--known FILE] [--jobs N] [--list] PACKAGE...\n", program);
+    std::fprintf(stderr, "usage: %s --quillfold EXE [--known FILE] [--jobs N] [--once] [--exclude TEXT]... [--list] PACKAGE...\n", program);
     std::exit(2);
 }
 
@@ -307,6 +315,7 @@ int main(int argc, char** argv)
     int jobs = 2;
     bool list_only = false;
     std::vector<std::string> packages;
+    std::vector<std::string> excluded;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--quillfold" && i + 1 < argc)
@@ -315,6 +324,10 @@ int main(int argc, char** argv)
             known_path = argv[++i];
         else if (a == "--jobs" && i + 1 < argc)
             jobs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--exclude" && i + 1 < argc)
+            excluded.push_back(argv[++i]);
+        else if (a == "--once")
+            single_run = true;
         else if (a == "--list")
             list_only = true;
         else if (!a.empty() && a[0] == '-')
@@ -344,6 +357,9 @@ int main(int argc, char** argv)
                            std::end(texinfo_extensions);
             std::error_code ec;
             if ((!tex && !texinfo) || !fs::is_regular_file(path, ec))
+                continue;
+            if (std::any_of(excluded.begin(), excluded.end(),
+                            [&](const std::string& e) { return path.find(e) != std::string::npos; }))
                 continue;
             std::string real = fs::canonical(path, ec).string();
             if (ec || !seen.insert(real).second)
@@ -417,8 +433,8 @@ int main(int argc, char** argv)
     if (shown > 40)
         std::printf("... and %d more failures\n", shown - 40);
 
-    std::printf("realdocs: %zu files, %.1f MB, %d modes formatted twice each (%d runs) in %.1f s\n",
-                docs.size(), bytes / 1e6, modes, 2 * modes, seconds);
+    std::printf("realdocs: %zu files, %.1f MB, %d modes formatted %s (%d runs) in %.1f s\n", docs.size(),
+                bytes / 1e6, modes, single_run ? "once each" : "twice each", (single_run ? 1 : 2) * modes, seconds);
     for (const auto& [package, figures] : by_package)
         std::printf("  %-20s %5d files %9.1f kB\n", package.c_str(), figures.first, figures.second / 1e3);
     std::printf("  by kind:");

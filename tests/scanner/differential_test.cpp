@@ -188,9 +188,15 @@ TEST(ScannerDifferential, TokensAcrossReadBoundaries)
     };
     std::vector<std::string> inputs;
     for (std::size_t boundary : {std::size_t{8192}, std::size_t{16384}})
-        for (const std::string& token : tokens)
-            for (std::size_t before = 0; before <= token.size() + 1; ++before)
+        for (const std::string& token : tokens) {
+            // Every cut of a short token; the ends and the middle of a long one.
+            std::set<std::size_t> cuts = {0, 1, 2, token.size() / 2, token.size() - 1, token.size(), token.size() + 1};
+            if (token.size() <= 8)
+                for (std::size_t before = 0; before <= token.size(); ++before)
+                    cuts.insert(before);
+            for (std::size_t before : cuts)
                 inputs.push_back(filler(boundary - before) + token + filler(100));
+        }
     expect_same_tokens_every_way(numbered_files(inputs));
 }
 

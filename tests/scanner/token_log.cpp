@@ -85,8 +85,10 @@ void on_token(int rule)
     else if (rule == 103 && yyleng % 3 == 0)
         swap_next_two();
     else if (rule == 107 && yyleng > 3) {
-        scanner_yyless(3);
-        log_line("  less 3");
+        // Long runs are halved, so that cutting them does not make the run quadratic.
+        int keep = yyleng > 300 ? yyleng / 2 : 3;
+        scanner_yyless(keep);
+        log_line("  less " + std::to_string(keep));
     }
 }
 

@@ -130,11 +130,11 @@ TEST(ScannerTokens, LineStartDecidesTheCommentRule)
 {
     // A comment is rule 89 at a file start and after a token that ends with
     // a line end (no formatter look-ahead runs here); otherwise rule 90.
-    RunResult r = run_engine({"-e"}, numbered_files({"%a\nx%b\\\n %c\n%d"}));
+    RunResult r = run_engine({"-e"}, numbered_files({"%a\nx%b\nx\\\n %c\n%d"}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(tokens_by_file(r.out)[0],
-              (std::vector<Token>{{89, 2}, {109, 1}, {103, 1}, {90, 2}, {92, 2}, {89, 3}, {109, 1}, {89, 2}}));
-    EXPECT_EQ(line_start_flags(r.out), (std::vector<int>{0, 1, 0, 0, 1, 0, 1, 0}));
+    EXPECT_EQ(tokens_by_file(r.out)[0], (std::vector<Token>{{89, 2}, {109, 1}, {103, 1}, {90, 2}, {109, 1},
+                                                            {103, 1}, {92, 2}, {89, 3}, {109, 1}, {89, 2}}));
+    EXPECT_EQ(line_start_flags(r.out), (std::vector<int>{0, 1, 0, 0, 1, 0, 1, 0, 1, 0}));
 }
 
 TEST(ScannerTokens, TrailingContextIsGivenBack)

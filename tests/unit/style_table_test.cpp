@@ -13,11 +13,6 @@
 #include <string>
 #include <vector>
 
-// The test program is built without the executable's system paths, but the
-// start-up settings touch the argument walk, which reads this. Weak, so a
-// real definition linked in later takes over.
-[[gnu::weak]] extern const char* const system_style_directory = "/nonexistent";
-
 using style::command_key;
 using style::hash_key;
 
