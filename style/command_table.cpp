@@ -50,6 +50,16 @@ struct HashSlot {
 struct HashTable {
     unsigned size = 0;
     std::vector<HashSlot> slots;
+
+    HashTable() = default;
+    HashTable(const HashTable&) = delete;
+    HashTable& operator=(const HashTable&) = delete;
+    // The keys are the table's own, also when the process ends without final checks.
+    ~HashTable()
+    {
+        for (HashSlot& slot : slots)
+            std::free(slot.key);
+    }
 };
 
 // Absent until make_hash_table first runs and after free_command_table.
@@ -304,10 +314,6 @@ const char* environment_name(std::string_view token)
 // Releases the command table and its keys; lookups find nothing afterwards.
 void free_command_table()
 {
-    if (!command_table)
-        return;
-    for (HashSlot& slot : command_table->slots)
-        std::free(slot.key);
     command_table.reset();
 }
 
