@@ -13,6 +13,7 @@
 #include "scanner/scanner.h"
 #include "style/style.h"
 
+#include <array>
 #include <cstring>
 
 // Bytes in front of which out_token may break a line: " [<{(", marked at start-up.
@@ -31,21 +32,37 @@ constexpr bool is_white(int c)
 constexpr bool is_upper(int c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool is_lower(int c) { return c >= 'a' && c <= 'z'; }
 
-// Whether c is a break character now. Texinfo keeps an @-command's braces with
-// it, so there the blank is the only place to break.
-inline bool breaks_before(unsigned char c)
+// Where a line may break in Texinfo: '%' is text there and an @-command's
+// braces stay with it, so the blank is the only break character.
+constexpr auto blank_only = [] {
+    std::array<bool, 256> table{};
+    table[' '] = true;
+    return table;
+}();
+
+// The break characters in force now.
+inline const bool* current_break_characters()
 {
-    return texinfo_mode != 0 ? c == ' ' : break_characters[c];
+    return texinfo_mode != 0 ? blank_only.data() : break_characters;
 }
 
 // The length of the piece after position p: up to the next break character or
 // the end of the text.
-int piece_length(std::string_view text, std::size_t p)
+int piece_length(std::string_view text, std::size_t p, const bool* breaks)
 {
     std::size_t end = p + 1;
-    while (end < text.size() && !breaks_before(static_cast<unsigned char>(text[end])))
+    while (end < text.size() && !breaks[static_cast<unsigned char>(text[end])])
         ++end;
     return static_cast<int>(end - p - 1);
+}
+
+// Whether the character at p is escaped by the backslashes before it in text.
+bool escaped_in_token(std::string_view text, std::size_t p)
+{
+    std::size_t backslashes = 0;
+    while (backslashes < p && text[p - 1 - backslashes] == '\\')
+        ++backslashes;
+    return (backslashes & 1) != 0;
 }
 
 // Whether a line end made here, where the author wrote no white space, must be
@@ -73,8 +90,8 @@ void end_line_before_command(bool trimmed)
     out_newline();
 }
 
-// trim_trailing_blanks that tells whether it removed anything.
-bool trim_reports(int column)
+// trim_trailing_blanks down to column; tells whether anything went.
+bool trimmed_to(int column)
 {
     int before = output_length;
     trim_trailing_blanks(column);
@@ -116,19 +133,35 @@ void idle_hook(std::string_view) {}
 // `\{` is never split.
 void out_token(std::string_view text)
 {
-    if (output_length < indent_column())
+    const int indent = indent_column();
+    if (output_length < indent)
         start_indented_line();
-    if (output_length == indent_column() && text.find_first_not_of(' ') == std::string_view::npos)
+    if (output_length == indent && text.find_first_not_of(' ') == std::string_view::npos)
         return;
 
+    const bool* breaks = current_break_characters();
     const bool may_break = in_comment == 0 && no_wrap == 0;
-    bool escaped = false;    // the previous character was an unescaped backslash
-    bool line_fresh = false; // a break here has just started this line
-    for (std::size_t p = 0; p < text.size(); ++p) {
+    bool line_fresh = false;   // a break at a blank has just started this line
+    std::size_t p = 0;
+    while (p < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[p]);
-        if (may_break && !escaped && !line_fresh && breaks_before(c) &&
-            output_length + piece_length(text, p) + 1 > line_width &&
-            output_length > indent_column()) {
+        if (!breaks[c] && c != ' ' && c != '\n') {
+            // Nothing up to the next break character, blank or line feed can end the line.
+            std::size_t end = p + 1;
+            while (end < text.size()) {
+                unsigned char d = static_cast<unsigned char>(text[end]);
+                if (breaks[d] || d == ' ' || d == '\n')
+                    break;
+                ++end;
+            }
+            out_plain_run(text.substr(p, end - p));
+            line_fresh = false;
+            p = end;
+            continue;
+        }
+        if (may_break && breaks[c] && !line_fresh &&
+            output_length + piece_length(text, p, breaks) + 1 > line_width &&
+            output_length > indent && !escaped_in_token(text, p)) {
             if (c != ' ')
                 end_line_before_command(false);
             else
@@ -139,15 +172,16 @@ void out_token(std::string_view text)
                 start_indented_line();
             if (c == ' ') {
                 // The blank became the line end; white space after it goes too.
-                while (p + 1 < text.size() && is_white(static_cast<unsigned char>(text[p + 1])))
+                do
                     ++p;
+                while (p < text.size() && is_white(static_cast<unsigned char>(text[p])));
                 line_fresh = true;
                 continue;
             }
         }
         out_char(c);
         line_fresh = false;
-        escaped = c == '\\' && !escaped;
+        ++p;
     }
     run_after_token_hook(text);
 }
@@ -161,7 +195,7 @@ void out_token_line(std::string_view text)
         if (is_current_token)
             text = token_text();
     }
-    bool trimmed = trim_reports(indent_column());
+    bool trimmed = trimmed_to(indent_column());
     if (output_length > indent_column())
         end_line_before_command(trimmed);
     out_token(text);
@@ -317,9 +351,10 @@ void copy_rest_verbatim()
 // tie's place. A tie alone on its line leaves no empty line behind.
 void do_cite()
 {
-    bool trimmed = trim_reports(0);
+    bool trimmed = trimmed_to(0);
     if (output_length > 0) {
-        bool tie = output_char_back(0) == '~';
+        // `\~` is an accent, not a tie.
+        bool tie = output_char_back(0) == '~' && !escaped_in_output_line(output_length - 1);
         if (tie) {
             --output_length;
             output_line[output_length] = '\0';
@@ -335,7 +370,7 @@ void do_cite()
 // one, the line ends in '%' so that no space appears.
 void do_footnote()
 {
-    bool trimmed = trim_reports(0);
+    bool trimmed = trimmed_to(0);
     if (output_length > 0) {
         bool ends_in_comment = output_char_back(0) == '%' &&
                                !escaped_in_output_line(output_length - 1);
@@ -349,7 +384,7 @@ void do_footnote()
 // The command starts a line of its own.
 void do_newline_before()
 {
-    bool trimmed = trim_reports(0);
+    bool trimmed = trimmed_to(0);
     if (output_length > 0)
         end_line_before_command(trimmed);
     do_default();

@@ -10,6 +10,7 @@ void out_newline();
 void out_space();
 void out_spaces(int n);
 void out_string(std::string_view text);
+void out_plain_run(std::string_view run);  // out_char of each; run holds no blank and no line feed
 void flush_output_line();
 void start_indented_line();
 void trim_trailing_blanks(int column);

@@ -291,9 +291,15 @@ void copy_braced_argument()
 {
     const std::string command{token_text()};
     int c = get_char();
-    while (c != end_of_input && is_white_space(c))
+    bool skipped_white_space = false;
+    while (c != end_of_input && is_white_space(c)) {
+        skipped_white_space = true;
         c = get_char();
+    }
     if (c != '{') {
+        // The white space that separated the command from the next word stays.
+        if (skipped_white_space && c != end_of_input)
+            out_space();
         unget_char(c);
         report_command("expected braced argument after `%.39s'", command);
         return;

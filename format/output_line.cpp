@@ -12,6 +12,7 @@
 #include "format/line_tail.h"
 
 #include <cstdio>
+#include <cstring>
 
 char output_line[output_line_size];
 int output_length = 0;
@@ -70,18 +71,22 @@ int indent_column()
 // Appends one character: the central operation of the formatter's output.
 void out_char(int c)
 {
-    const bool plain = in_comment == 0 && no_wrap == 0;
-
     // The common case first: an ordinary character that ends nothing.
-    if (c != '\n' && (c != ' ' || !plain || output_length < line_width)) {
+    if (c != '\n' && c != ' ') {
         append(static_cast<char>(c));
         if (output_length >= flush_length)
             flush_output_line();
         return;
     }
+    const bool plain = in_comment == 0 && no_wrap == 0;
+    if (c == ' ' && (!plain || output_length < line_width)) {
+        append(' ');
+        if (output_length >= flush_length)
+            flush_output_line();
+        return;
+    }
 
-    // A blank at or past the width becomes the line end.
-    const bool line_break = plain;
+    // A line feed, or a blank at or past the width, which becomes the line end.
     if (no_wrap == 0)
         trim_trailing_blanks(0);
     if (plain && texinfo_mode == 0 && line_ends_in_open_brace())
@@ -89,8 +94,24 @@ void out_char(int c)
     append('\r');
     append('\n');
     flush_output_line();
-    if (line_break)
+    if (plain)
         start_indented_line();
+}
+
+// out_char of every character of a run that holds neither a blank nor a line
+// feed, so that nothing in it can end a line: copied in blocks.
+void out_plain_run(std::string_view run)
+{
+    while (!run.empty()) {
+        std::size_t room = static_cast<std::size_t>(flush_length - output_length);
+        std::size_t n = run.size() < room ? run.size() : room;
+        std::memcpy(output_line + output_length, run.data(), n);
+        output_length += static_cast<int>(n);
+        output_line[output_length] = '\0';
+        run.remove_prefix(n);
+        if (output_length >= flush_length)
+            flush_output_line();
+    }
 }
 
 // Ends the current line.

@@ -269,8 +269,9 @@ TEST(BracedArgument, CopiedUnchangedWithEscapedBraces)
 
 TEST(BracedArgument, MissingBraceIsReported)
 {
+    // The blank stays: "@kbdx" would be another command.
     RunResult r = format_texi("@kbd x\n");
-    EXPECT_EQ(r.out, crlf("@kbdx\n"));
+    EXPECT_EQ(r.out, crlf("@kbd x\n"));
     EXPECT_EQ(r.err, "a.texi:1:expected braced argument after `@kbd'\n");
     EXPECT_EQ(r.status, 1);
 

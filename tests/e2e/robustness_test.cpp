@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -307,4 +308,32 @@ TEST(Robustness, HundredThousandLineStyleFile)
     EXPECT_EQ(r.out, crlf("text\n" + first + " more\n" + middle + " and\n" + last + " end\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
+}
+
+// The fixture documents (which also seed the fuzzer), in both modes: an
+// orderly end, the same bytes on a second run, and none of their text lost.
+TEST(Robustness, FixtureDocumentsKeepTheirText)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(QUILLFOLD_SOURCE_DIR) / "tests" / "fixtures" / "documents";
+    int documents = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string input = read_file(entry.path().string());
+        for (bool texinfo : {false, true}) {
+            SCOPED_TRACE(entry.path().filename().string() + (texinfo ? " -@" : ""));
+            std::vector<std::string> args = {"-n", "-q"};
+            if (texinfo)
+                args.push_back("-@");
+            args.push_back("doc");
+            RunResult first = run_quillfold(args, {{"doc", input}});
+            RunResult second = run_quillfold(args, {{"doc", input}});
+            EXPECT_TRUE(first.status == 0 || first.status == 1) << first.err;
+            EXPECT_FALSE(has_sanitizer_report(first.err)) << first.err;
+            EXPECT_EQ(describe_lost_text(input, first.out, {.texinfo = texinfo}), "");
+            EXPECT_EQ(first.out, second.out);
+            EXPECT_EQ(first.err, second.err);
+        }
+        ++documents;
+    }
+    EXPECT_GE(documents, 5);
 }

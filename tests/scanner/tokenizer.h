@@ -24,14 +24,14 @@ inline InputFiles numbered_files(const std::vector<std::string>& inputs)
 // Runs one tokenizer over the files, with the given options before their names.
 inline RunResult run_tokenizer(const char* executable, std::vector<std::string> options, const InputFiles& files)
 {
-    RunSpec spec;
-    spec.executable = executable;
-    spec.args = std::move(options);
+    RunSpec run;
+    run.executable = executable;
+    run.args = std::move(options);
     for (const auto& file : files)
-        spec.args.push_back(file.first);
-    spec.files = files;
-    spec.timeout_seconds = 240;
-    return run_quillfold(spec);
+        run.args.push_back(file.first);
+    run.files = files;
+    run.timeout_seconds = 240;
+    return run_quillfold(run);
 }
 
 inline RunResult run_engine(std::vector<std::string> options, const InputFiles& files)

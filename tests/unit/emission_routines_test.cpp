@@ -317,6 +317,7 @@ TEST_F(Emission, LineEndsBeforeCommands)
         {do_cite, "see", 0, 0, "see%\r\n"},
         {do_cite, "see ~ ", 0, 0, "see\r\n"},
         {do_cite, "~", 0, 0, ""},                                 // nothing left: no empty line
+        {do_cite, "n\\~", 0, 0, "n\\~%\r\n"},                      // an accent stays
     };
     for (const Case& c : cases) {
         set_token("\\ref{x}");

@@ -175,6 +175,15 @@ TEST_F(OutputLine, LongVerbatimLineIsWrittenInPieces)
     EXPECT_EQ(written(), std::string(3000, 'a') + "\r\n");
 }
 
+TEST_F(OutputLine, PlainRunsAreWrittenInPiecesToo)
+{
+    out_char('a');
+    out_plain_run(std::string(2999, 'b'));
+    EXPECT_EQ(output_length, 956);               // 2044 characters went out on the way
+    out_newline();
+    EXPECT_EQ(written(), "a" + std::string(2999, 'b') + "\r\n");
+}
+
 TEST_F(OutputLine, LongestPieceStillTakesItsLineEnd)
 {
     write_text(std::string(2042, 'a') + "{");    // 2043 characters, the most a line holds
