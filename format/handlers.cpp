@@ -31,8 +31,9 @@ constexpr std::string_view level_neutral_closers[] = {"\\end{document}", "\\endt
 // The lists that have scanner rules of their own. A \begin of one of them
 // that reaches the generic environment routine (because blanks or an
 // argument follow it) still opens a list, so that its \end closes it cleanly.
-constexpr std::string_view ruled_list_names[] = {"description", "enumerate", "itemize",
-                                                 "list",        "thebibliography", "trivlist"};
+constexpr std::string_view ruled_list_names[] = {
+    "description", "enumerate", "itemize", "list", "thebibliography", "trivlist",
+};
 
 // The LaTeX verbatim openers, as they stand inside the braces of \begin.
 constexpr std::string_view verbatim_names[] = {"{verbatim}", "{verbatim*}"};
@@ -174,9 +175,12 @@ void begin_environment()
         open_texinfo_block(+1);
         return;
     }
+    // Taken before writing: a hook run after the token may read on and move it.
+    const std::string token{token_text()};
+    const bool opens_level = !token_is_one_of(level_neutral_openers);
     out_token_line(token_text());
-    if (!token_is_one_of(level_neutral_openers))
-        change_environment_level(+1, token_text());
+    if (opens_level)
+        change_environment_level(+1, token);
 }
 
 // Writes a closing token on a line of its own, back at its opener's indentation.
@@ -218,8 +222,9 @@ void begin_list()
         open_texinfo_block(+2);
         return;
     }
+    const std::string token{token_text()};
     out_token_line(token_text());
-    change_environment_level(+2, token_text());
+    change_environment_level(+2, token);
 }
 
 // Writes a list closer on a line of its own, back at its opener's indentation.

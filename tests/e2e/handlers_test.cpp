@@ -281,6 +281,11 @@ TEST(BracedArgument, MissingBraceIsReported)
     EXPECT_EQ(r.status, 1);
 }
 
+TEST(BracedArgument, EndOfInputEndsTheCopy)
+{
+    expect_clean(format_texi("@kbd{abc"), "@kbd{abc\n");
+}
+
 TEST(BracedArgument, NewlineEndsTheCopy)
 {
     RunResult r = format_texi("@kbd{a\nb}\n");
