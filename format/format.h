@@ -34,6 +34,14 @@ void do_newline_before();
 void do_newline_after();
 void idle_hook(std::string_view command_word);
 
+// format/lookahead.cpp: white space before an optional argument.
+struct SkippedSpace {
+    int blanks = 0;       // blanks, tabs and other white space but line feeds
+    int line_feeds = 0;
+};
+int skip_white_space(SkippedSpace& skipped);
+void give_back_white_space(int c, const SkippedSpace& skipped);
+
 // format/brackets.cpp
 void open_brace();
 void close_brace();

@@ -58,11 +58,6 @@ bool token_is_one_of(const std::string_view (&texts)[N])
     return false;
 }
 
-bool is_white_space(int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // Reports a brace, bracket or parenthesis left open at a structural point.
 void report_open_groups(const char* where)
 {
@@ -295,17 +290,11 @@ void do_command_line()
 void copy_braced_argument()
 {
     const std::string command{token_text()};
-    int c = get_char();
-    bool skipped_white_space = false;
-    while (c != end_of_input && is_white_space(c)) {
-        skipped_white_space = true;
-        c = get_char();
-    }
+    SkippedSpace skipped;
+    int c = skip_white_space(skipped);
     if (c != '{') {
         // The white space that separated the command from the next word stays.
-        if (skipped_white_space && c != end_of_input)
-            out_space();
-        unget_char(c);
+        give_back_white_space(c, skipped);
         report_command("expected braced argument after `%.39s'", command);
         return;
     }
@@ -354,17 +343,11 @@ void do_index()
 {
     after_token_hook = idle_hook;
     do_footnote();
-    int c = get_char();
-    bool skipped_white_space = false;
-    while (c != end_of_input && is_white_space(c)) {
-        skipped_white_space = true;
-        c = get_char();
-    }
+    SkippedSpace skipped;
+    int c = skip_white_space(skipped);
     if (c != '{') {
         // The white space that separated the command from the next word stays.
-        if (skipped_white_space && c != end_of_input)
-            out_space();
-        unget_char(c);
+        give_back_white_space(c, skipped);
         return;
     }
     no_wrap = 1;

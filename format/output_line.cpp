@@ -25,6 +25,12 @@ namespace {
 // pieces, so that '%', CR, LF and the NUL still fit behind the longest piece.
 constexpr int flush_length = 2044;
 
+// What stays in the buffer when such a piece is written: more than any
+// indentation column and any width, so that the line still counts as holding
+// text, its last characters can still be looked at and trimmed, and a blank
+// after it still ends it at the width.
+constexpr int kept_tail = 256;
+
 // Set once standard output has failed: nothing more is written, and the
 // failure is reported only the first time.
 bool output_failed = false;
@@ -54,6 +60,20 @@ inline void append(char c)
     output_line[output_length] = '\0';
 }
 
+// Writes the head of a line that grew too long without a line end, keeping its tail.
+void flush_line_piece()
+{
+    const int head = output_length - kept_tail;
+    if (!output_failed) {
+        const auto length = static_cast<std::size_t>(head);
+        if (std::fwrite(output_line, 1, length, stdout) != length)
+            report_output_failure();
+    }
+    std::memmove(output_line, output_line + head, kept_tail);
+    output_length = kept_tail;
+    output_line[output_length] = '\0';
+}
+
 } // namespace
 
 // The indentation column for the current environment depth. At least 16
@@ -75,14 +95,14 @@ void out_char(int c)
     if (c != '\n' && c != ' ') {
         append(static_cast<char>(c));
         if (output_length >= flush_length)
-            flush_output_line();
+            flush_line_piece();
         return;
     }
     const bool plain = in_comment == 0 && no_wrap == 0;
     if (c == ' ' && (!plain || output_length < line_width)) {
         append(' ');
         if (output_length >= flush_length)
-            flush_output_line();
+            flush_line_piece();
         return;
     }
 
@@ -110,7 +130,7 @@ void out_plain_run(std::string_view run)
         output_line[output_length] = '\0';
         run.remove_prefix(n);
         if (output_length >= flush_length)
-            flush_output_line();
+            flush_line_piece();
     }
 }
 

@@ -54,7 +54,7 @@ echo "== fuzzing for ${seconds}s on $jobs core(s)"
 pids=()
 for ((k = 0; k < jobs; k++)); do
   if [ "$k" -eq 0 ]; then role=(-M main); else role=(-S "helper$k"); fi
-  afl-fuzz -V "$seconds" -t "$hang_ms" -m none -i "$seeds" -o "$findings" "${role[@]}" \
+  afl-fuzz -V "$seconds" -t "$hang_ms" -m none -x fuzz/tex.dict -i "$seeds" -o "$findings" "${role[@]}" \
     -- "$target" @@ > "$build/afl-$k.log" 2>&1 &
   pids+=($!)
 done

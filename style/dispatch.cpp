@@ -17,19 +17,6 @@ using style::is_white_space;
 
 namespace {
 
-// The next input character that is not white space, or end_of_input.
-// *skipped tells whether any white space came before it.
-int next_argument_char(bool* skipped)
-{
-    *skipped = false;
-    int c = get_char();
-    while (c != end_of_input && is_white_space(c)) {
-        *skipped = true;
-        c = get_char();
-    }
-    return c;
-}
-
 // The character that closes a group opened by c, or 0 when c opens none.
 constexpr char closing_partner(char c)
 {
@@ -94,18 +81,20 @@ void dispatch_command()
 // Copies the optional arguments that the pattern of a style word describes
 // ("\section*[]{}": a star, a bracket group, a brace group), unchanged and
 // straight after the command. White space before a present argument is
-// dropped; white space before an absent one is kept as one blank, so that
-// "\foo x" never becomes "\foox".
+// dropped; white space before an absent one goes back to the input, so that
+// "\foo x" never becomes "\foox" and a blank line after "\foo" stays one.
 void pattern_hook(std::string_view command_word)
 {
     std::string_view pattern = command_word.substr(command_key(command_word).size());
-    bool keep_blank = false;
+    // The white space skipped since the last argument that was present.
+    SkippedSpace pending;
     no_wrap = 1;
     for (std::size_t k = 0; k < pattern.size();) {
-        bool skipped = false;
-        int c = next_argument_char(&skipped);
-        if (c == end_of_input)
+        int c = skip_white_space(pending);
+        if (c == end_of_input) {
+            pending = {};
             break;
+        }
         char element = pattern[k];
         bool present = false;
         if (element == '*') {
@@ -130,7 +119,7 @@ void pattern_hook(std::string_view command_word)
                    pattern[k + 1] == closing_partner(element)) {
             present = c == element;
             if (present && !copy_group(element, pattern[k + 1])) {
-                keep_blank = false;
+                pending = {};
                 break;
             }
             k += 2;
@@ -142,16 +131,18 @@ void pattern_hook(std::string_view command_word)
                 offender = pattern[k + 1];
             unget_char(c);
             report_bad_pattern(offender, command_word);
-            keep_blank = keep_blank || skipped;
             break;
         }
-        if (!present)
+        if (present)
+            pending = {};
+        else
             unget_char(c);
-        keep_blank = present ? false : (keep_blank || skipped);
     }
     no_wrap = 0;
-    if (keep_blank)
-        out_char(' ');
+    // The character given back last goes back once more, behind the white space
+    // that stood before it.
+    if (pending.blanks > 0 || pending.line_feeds > 0)
+        give_back_white_space(get_char(), pending);
 }
 
 // Turns every run of white space in the current token into one blank, in

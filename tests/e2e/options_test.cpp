@@ -368,7 +368,13 @@ TEST(Texts, LicenceBoxHasItsFixedForm)
     EXPECT_EQ(r.err.substr(0, row.size()), row);
     EXPECT_EQ(r.err.substr(r.err.size() - row.size()), row);
     std::string middle = r.err.substr(row.size(), r.err.size() - 2 * row.size());
-    EXPECT_TRUE(std::regex_match(middle, std::regex("\t[^\t\n]*MIT[^\t\n]*\n"))) << r.err;
+    // One tab-led line that names the licence.
+    ASSERT_GE(middle.size(), 2u) << r.err;
+    EXPECT_EQ(middle.front(), '\t');
+    EXPECT_EQ(middle.back(), '\n');
+    EXPECT_EQ(middle.find('\n'), middle.size() - 1);
+    EXPECT_EQ(middle.find('\t', 1), std::string::npos);
+    EXPECT_NE(middle.find("MIT"), std::string::npos) << r.err;
 }
 
 // ---- The diagnostic log ----------------------------------------------------------------

@@ -168,9 +168,11 @@ TEST_F(OutputLine, LongVerbatimLineIsWrittenInPieces)
     write_text(std::string(2043, 'a'));
     EXPECT_EQ(output_length, 2043);
     out_char('a');
-    EXPECT_EQ(output_length, 0);                 // 2044 characters went out without a line end
+    // The head went out without a line end; the last 256 characters stay, so
+    // the line still holds text and its end can still be looked at.
+    EXPECT_EQ(output_length, 256);
     write_text(std::string(956, 'a'));
-    EXPECT_EQ(output_length, 956);               // width and trims count from 0 again
+    EXPECT_EQ(output_length, 1212);
     out_newline();
     EXPECT_EQ(written(), std::string(3000, 'a') + "\r\n");
 }
@@ -179,9 +181,24 @@ TEST_F(OutputLine, PlainRunsAreWrittenInPiecesToo)
 {
     out_char('a');
     out_plain_run(std::string(2999, 'b'));
-    EXPECT_EQ(output_length, 956);               // 2044 characters went out on the way
+    EXPECT_EQ(output_length, 1212);              // 1788 characters went out on the way
     out_newline();
     EXPECT_EQ(written(), "a" + std::string(2999, 'b') + "\r\n");
+}
+
+TEST_F(OutputLine, TextAfterAWrittenPieceKeepsItsBlankAndLineEnd)
+{
+    // A blank after a piece must not be taken for one at the start of a line,
+    // and a line end must still follow the last piece.
+    environment_level = 2;
+    write_text(std::string(2050, 'a'));
+    out_space();
+    write_text("b");
+    trim_trailing_blanks(0);
+    ASSERT_GT(output_length, 0);
+    out_newline();
+    // The blank arrives far past the width, so it ends the line.
+    EXPECT_EQ(written(), std::string(2050, 'a') + "\r\n        b\r\n");
 }
 
 TEST_F(OutputLine, LongestPieceStillTakesItsLineEnd)

@@ -1,0 +1,36 @@
+// A blank line read while looking for an optional argument that is not there
+// is still a paragraph break; a single line end is still a blank.
+#include "e2e/harness.h"
+
+#include <gtest/gtest.h>
+
+TEST(ParagraphBreaks, IndexWithoutArgumentKeepsTheBlankLine)
+{
+    RunResult r = run_quillfold({"-n"}, {}, "word \\index\n\nNext\n");
+    EXPECT_EQ(r.out, crlf("word\n\\index\n\nNext\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(ParagraphBreaks, IndexWithoutArgumentKeepsASingleLineEndAsABlank)
+{
+    RunResult r = run_quillfold({"-n"}, {}, "word \\index\nNext\n");
+    EXPECT_EQ(r.out, crlf("word\n\\index Next\n"));
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(ParagraphBreaks, AbsentPatternArgumentKeepsTheBlankLine)
+{
+    RunResult r = run_quillfold({"-n"}, {{"qfold.ini", "default : \\foo{}\n"}}, "\\foo\n\n\nNext\n");
+    EXPECT_EQ(r.out, crlf("\\foo\n\nNext\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(ParagraphBreaks, MissingBracedArgumentKeepsTheBlankLine)
+{
+    RunResult r = run_quillfold({"-n", "-@"}, {}, "@kbd\n\nNext\n");
+    EXPECT_EQ(r.out, crlf("@kbd\n\nNext\n"));
+    EXPECT_EQ(r.err, ":1:expected braced argument after `@kbd'\n");
+    EXPECT_EQ(r.status, 1);
+}
