@@ -249,12 +249,8 @@ void begin_tabular()
 {
     squeeze_yytext();
     if (copy_tabular_verbatim) {
-        change_environment_level(+1, token_text());
-        trim_trailing_blanks(0);
-        if (output_length > 0)
-            out_newline();
-        trim_trailing_blanks(0);
-        out_string(token_text());
+        // Opened and copied exactly like a verbatim environment.
+        begin_verbatim();
         copy_until_end();
         // The copy consumed the closing line, so no end_tabular will run for it.
         return;
