@@ -71,11 +71,11 @@ TEST(Driver, ShortSlashArgumentsStayOptions)
 
 TEST(Driver, OutputFailureIsFatal)
 {
-    RunSpec spec;
-    spec.args = {"-n", "a.tex"};
-    spec.files = {{"a.tex", "some text\n"}};
-    spec.stdout_path = "/dev/full";
-    RunResult r = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"-n", "a.tex"};
+    request.files = {{"a.tex", "some text\n"}};
+    request.stdout_path = "/dev/full";
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.err, "a.tex:2:output failure: perhaps disk full?\n");
     EXPECT_EQ(r.status, 1);
 }
@@ -85,11 +85,11 @@ TEST(Driver, LargeOutputToFullDeviceFailsOnce)
     std::string text;
     for (int i = 0; i < 20000; ++i)
         text += "word" + std::to_string(i) + "\n\n";
-    RunSpec spec;
-    spec.args = {"-n", "a.tex"};
-    spec.files = {{"a.tex", text}};
-    spec.stdout_path = "/dev/full";
-    RunResult r = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"-n", "a.tex"};
+    request.files = {{"a.tex", text}};
+    request.stdout_path = "/dev/full";
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 1);
     // One report, never a cascade of them.
     EXPECT_EQ(r.err.find("output failure: perhaps disk full?"), r.err.rfind("output failure: perhaps disk full?"));

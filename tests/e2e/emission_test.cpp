@@ -199,11 +199,11 @@ TEST(EmissionRun, OutputFailureStillReportsOpenLevels)
     std::string text = "{\n";
     for (int i = 0; i < 20000; ++i)
         text += "word" + std::to_string(i) + "\n";
-    RunSpec spec;
-    spec.args = {"-n", "a.tex"};
-    spec.files = {{"a.tex", text}};
-    spec.stdout_path = "/dev/full";
-    RunResult r = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"-n", "a.tex"};
+    request.files = {{"a.tex", text}};
+    request.stdout_path = "/dev/full";
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 1);
     std::size_t failure = r.err.find(":output failure: perhaps disk full?\n");
     ASSERT_NE(failure, std::string::npos);

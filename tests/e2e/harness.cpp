@@ -54,22 +54,22 @@ fs::path make_run_folder()
 
 } // namespace
 
-RunResult run_quillfold(const RunSpec& spec)
+RunResult run_quillfold(const RunSpec& request)
 {
     fs::path folder = make_run_folder();
-    for (const auto& [name, bytes] : spec.files)
+    for (const auto& [name, bytes] : request.files)
         write_file(folder / name, bytes);
-    write_file(folder / ".stdin", spec.stdin_data);
+    write_file(folder / ".stdin", request.stdin_data);
 
-    std::string exe = spec.executable.empty() ? QUILLFOLD_EXE : spec.executable;
+    std::string exe = request.executable.empty() ? QUILLFOLD_EXE : request.executable;
     std::vector<std::string> argv_strings{exe};
-    argv_strings.insert(argv_strings.end(), spec.args.begin(), spec.args.end());
+    argv_strings.insert(argv_strings.end(), request.args.begin(), request.args.end());
     std::vector<char*> argv;
     for (auto& a : argv_strings)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    std::string out_path = spec.stdout_path.empty() ? (folder / ".stdout").string() : spec.stdout_path;
+    std::string out_path = request.stdout_path.empty() ? (folder / ".stdout").string() : request.stdout_path;
     std::string err_path = (folder / ".stderr").string();
     std::string in_path = (folder / ".stdin").string();
 
@@ -92,7 +92,7 @@ RunResult run_quillfold(const RunSpec& spec)
     RunResult result;
     result.folder = folder.string();
     int wstatus = 0;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(spec.timeout_seconds);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.timeout_seconds);
     for (;;) {
         pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
         if (done == pid)
@@ -108,7 +108,7 @@ RunResult run_quillfold(const RunSpec& spec)
         result.status = WEXITSTATUS(wstatus);
     else if (WIFSIGNALED(wstatus))
         result.status = 128 + WTERMSIG(wstatus);
-    if (spec.stdout_path.empty())
+    if (request.stdout_path.empty())
         result.out = read_file(out_path);
     result.err = read_file(err_path);
     return result;
@@ -118,9 +118,9 @@ RunResult run_quillfold(std::vector<std::string> args,
                         std::vector<std::pair<std::string, std::string>> files,
                         std::string stdin_data)
 {
-    RunSpec spec;
-    spec.args = std::move(args);
-    spec.files = std::move(files);
-    spec.stdin_data = std::move(stdin_data);
-    return run_quillfold(spec);
+    RunSpec request;
+    request.args = std::move(args);
+    request.files = std::move(files);
+    request.stdin_data = std::move(stdin_data);
+    return run_quillfold(request);
 }

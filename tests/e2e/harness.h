@@ -21,7 +21,7 @@ struct RunSpec {
     int timeout_seconds = 30;
 };
 
-RunResult run_quillfold(const RunSpec& spec);
+RunResult run_quillfold(const RunSpec& request);
 
 // Shorthand: arguments and files, empty standard input.
 RunResult run_quillfold(std::vector<std::string> args,

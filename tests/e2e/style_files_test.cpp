@@ -113,12 +113,12 @@ TEST(StyleFilesRun, SystemStyleFileComesFirst)
     };
     auto run = [](std::vector<std::string> args,
                   std::vector<std::pair<std::string, std::string>> files) {
-        RunSpec spec;
-        spec.args = std::move(args);
-        spec.files = std::move(files);
-        spec.files.push_back({"a.tex", "a \\foo b\n"});
-        spec.executable = QUILLFOLD_TEST_ETC_EXE;
-        return run_quillfold(spec);
+        RunSpec request;
+        request.args = std::move(args);
+        request.files = std::move(files);
+        request.files.push_back({"a.tex", "a \\foo b\n"});
+        request.executable = QUILLFOLD_TEST_ETC_EXE;
+        return run_quillfold(request);
     };
 
     write_system_file("newline-before : \\foo\n");
