@@ -46,6 +46,13 @@ inline const bool* current_break_characters()
     return texinfo_mode != 0 ? blank_only.data() : break_characters;
 }
 
+// Whether out_token must look at the byte c by itself: a break character, a
+// blank or a line feed. Runs of other bytes go out whole.
+inline bool ends_plain_run(unsigned char c, const bool* breaks)
+{
+    return breaks[c] || c == ' ' || c == '\n';
+}
+
 // The length of the piece after position p: up to the next break character or
 // the end of the text.
 int piece_length(std::string_view text, std::size_t p, const bool* breaks)
@@ -110,10 +117,8 @@ void start_continuation_line()
 }
 
 // Runs the armed hook once text is known to be a command of the table.
-void run_after_token_hook(std::string_view text)
+[[gnu::noinline]] void run_armed_hook(std::string_view text)
 {
-    if (after_token_hook == idle_hook)
-        return;
     const StyleEntry* entry = lookup_command(text);
     if (entry == nullptr)
         return;
@@ -122,38 +127,39 @@ void run_after_token_hook(std::string_view text)
     hook(entry->command_word != nullptr ? entry->command_word : "");
 }
 
+// After every token: the hook is nearly always idle, and then nothing is looked up.
+inline void run_after_token_hook(std::string_view text)
+{
+    if (after_token_hook != idle_hook)
+        run_armed_hook(text);
+}
+
 } // namespace
 
 // The hook's resting value: does nothing.
 void idle_hook(std::string_view) {}
 
-// Writes one token, breaking the line before a break character when the piece
-// that follows it would pass the width. A break inside the token indents the
-// continuation one level deeper. A backslash keeps the character it escapes:
-// `\{` is never split.
-void out_token(std::string_view text)
+namespace {
+
+// out_token for a token that may break the line or starts it: piece by piece.
+// Kept out of line so that the common case in out_token stays light.
+[[gnu::noinline]] void out_token_pieces(std::string_view text, int indent, const bool* breaks)
 {
-    const int indent = indent_column();
     if (output_length < indent)
         start_indented_line();
     if (output_length == indent && text.find_first_not_of(' ') == std::string_view::npos)
         return;
 
-    const bool* breaks = current_break_characters();
     const bool may_break = in_comment == 0 && no_wrap == 0;
     bool line_fresh = false;   // a break at a blank has just started this line
     std::size_t p = 0;
     while (p < text.size()) {
         unsigned char c = static_cast<unsigned char>(text[p]);
-        if (!breaks[c] && c != ' ' && c != '\n') {
+        if (!ends_plain_run(c, breaks)) {
             // Nothing up to the next break character, blank or line feed can end the line.
             std::size_t end = p + 1;
-            while (end < text.size()) {
-                unsigned char d = static_cast<unsigned char>(text[end]);
-                if (breaks[d] || d == ' ' || d == '\n')
-                    break;
+            while (end < text.size() && !ends_plain_run(static_cast<unsigned char>(text[end]), breaks))
                 ++end;
-            }
             out_plain_run(text.substr(p, end - p));
             line_fresh = false;
             p = end;
@@ -184,6 +190,44 @@ void out_token(std::string_view text)
         ++p;
     }
     run_after_token_hook(text);
+}
+
+} // namespace
+
+// Writes one token, breaking the line before a break character when the piece
+// that follows it would pass the width. A break inside the token indents the
+// continuation one level deeper. A backslash keeps the character it escapes:
+// `\{` is never split.
+void out_token(std::string_view text)
+{
+    const int indent = indent_column();
+    const bool* breaks = current_break_characters();
+
+    // Most tokens are words: no break character, blank or line feed, on a line
+    // already at its indentation and far from flush_length. Nothing in them can
+    // end the line, so they are one plain run, as out_token_pieces would find
+    // them. They are copied while they are checked; a token that turns out to
+    // need the pieces leaves only bytes past the line's end behind.
+    const std::size_t size = text.size();
+    if (output_length >= indent && size != 0 &&
+        size < static_cast<std::size_t>(flush_length - output_length)) {
+        char* to = output_line + output_length;
+        std::size_t i = 0;
+        for (; i < size; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (ends_plain_run(c, breaks))
+                break;
+            to[i] = static_cast<char>(c);
+        }
+        if (i == size) {
+            output_length += static_cast<int>(size);
+            output_line[output_length] = '\0';
+            run_after_token_hook(text);
+            return;
+        }
+        output_line[output_length] = '\0';
+    }
+    out_token_pieces(text, indent, breaks);
 }
 
 // A token on a line of its own, at the current indentation.
@@ -217,6 +261,13 @@ void do_default()
 // `\item [a]` take one form while an argument keeps its own blanks.
 void squeeze_yytext()
 {
+    // Most tokens hold no white space at all, and then there is nothing to remove.
+    bool any_white = false;
+    for (int i = 0; i < yyleng && !any_white; ++i)
+        any_white = is_white(static_cast<unsigned char>(yytext[i]));
+    if (!any_white)
+        return;
+
     int braces = 0;
     int brackets = 0;
     int parens = 0;
@@ -253,19 +304,24 @@ void squeeze_yytext()
 // A run of blanks and tabs: one blank, or two after the end of a sentence.
 void do_blanks()
 {
-    trim_to_indent();
+    // The indentation stays put while blanks are written, so one reckoning serves.
+    const int indent = indent_column();
+    trim_trailing_blanks(indent);
+    if (output_length <= indent)
+        return;   // a line of indentation alone takes no blank
     int c0 = output_char_back(0);
-    int c1 = output_char_back(-1);
-    int c2 = output_char_back(-2);
-    out_space();
     bool sentence_end = c0 == '!' || c0 == ':' || c0 == '?';
     if (c0 == '.') {
+        int c1 = output_char_back(-1);
+        int c2 = output_char_back(-2);
         bool initial = is_upper(c1) && (is_white(c2) || c2 == '~');
         bool abbreviation = is_lower(c1) && c2 == '.';
         sentence_end = !initial && !abbreviation;
     }
-    if (sentence_end)
-        out_space();
+    out_char(' ');
+    // The first blank may have ended the line, leaving only indentation.
+    if (sentence_end && output_length > indent)
+        out_char(' ');
 }
 
 // '&': inside a tabular environment it starts at a multiple of 8 columns.

@@ -1,22 +1,112 @@
 // The output formatter: the output line, token emission, handlers, math, verbatim, banner.
 #pragma once
 
+#include "driver/settings.h"
+
+#include <cstring>
 #include <string_view>
 
 // format/output_line.cpp
-int indent_column();
-void out_char(int c);
 void out_newline();
-void out_space();
 void out_spaces(int n);
 void out_string(std::string_view text);
-void out_plain_run(std::string_view run);  // out_char of each; run holds no blank and no line feed
 void flush_output_line();
 void start_indented_line();
-void trim_trailing_blanks(int column);
-void trim_to_indent();
-int output_char_back(int k);
 void finish_output();                // fflush standard output; a failure is fatal
+
+// The routines below run for nearly every token, so they are defined here,
+// where every caller can inline them; each keeps its rare cases out of line.
+
+// A line that grows to this many characters without a line end is written in
+// pieces, so that '%', CR, LF and the NUL still fit behind the longest piece.
+constexpr int flush_length = 2044;
+
+// The out-of-line remainder of out_char and out_plain_run: line ends, blanks
+// at the width, and lines long enough to be written in pieces.
+void out_char_slow(int c);
+void out_plain_run_slow(std::string_view run);
+
+// The indentation column for the current environment depth. At least 16
+// columns of the width always stay for text; a negative depth indents nothing.
+inline int indent_column()
+{
+    int column = indent_step * environment_level;
+    if (column > line_width - 16)
+        column = line_width - 16;
+    if (column < 0)
+        column = 0;
+    return column;
+}
+
+// Appends one character: the central operation of the formatter's output.
+// Inline here is the common case, a character that ends no line and leaves
+// the line short of flush_length; a blank ends nothing below the width.
+inline void out_char(int c)
+{
+    if (c != '\n' && (c != ' ' || output_length < line_width) &&
+        output_length + 1 < flush_length) {
+        output_line[output_length++] = static_cast<char>(c);
+        output_line[output_length] = '\0';
+        return;
+    }
+    out_char_slow(c);
+}
+
+// out_char of every character of a run that holds neither a blank nor a line
+// feed, so that nothing in it can end a line: copied straight into the line.
+inline void out_plain_run(std::string_view run)
+{
+    const int n = static_cast<int>(run.size());
+    if (n < flush_length - output_length) {
+        // Most runs are a word of a few bytes: a loop beats a call to memcpy.
+        char* to = output_line + output_length;
+        if (n <= 16) {
+            for (char c : run)
+                *to++ = c;
+        } else {
+            std::memcpy(to, run.data(), run.size());
+        }
+        output_length += n;
+        output_line[output_length] = '\0';
+        return;
+    }
+    out_plain_run_slow(run);
+}
+
+// One blank, unless the line holds no more than its indentation.
+inline void out_space()
+{
+    if (output_length > indent_column())
+        out_char(' ');
+}
+
+// Removes trailing blanks, carriage returns and tabs, never below column.
+inline void trim_trailing_blanks(int column)
+{
+    while (output_length > 0 && output_length > column) {
+        char last = output_line[output_length - 1];
+        if (last != ' ' && last != '\r' && last != '\t')
+            break;
+        --output_length;
+    }
+    output_line[output_length] = '\0';
+}
+
+// Removes trailing blanks down to the indentation column.
+inline void trim_to_indent()
+{
+    trim_trailing_blanks(indent_column());
+}
+
+// The character k places before the end of the line (0: the last one), as
+// 0..255; -1 when there is none there.
+inline int output_char_back(int k)
+{
+    int index = output_length - 1 + k;
+    if (k > 0 || index < 0)
+        return -1;
+    return static_cast<unsigned char>(output_line[index]);
+}
 
 // format/emit.cpp
 void out_token(std::string_view text);

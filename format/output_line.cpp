@@ -21,14 +21,10 @@ int no_wrap = 0;
 
 namespace {
 
-// A line that grows to this many characters without a line end is written in
-// pieces, so that '%', CR, LF and the NUL still fit behind the longest piece.
-constexpr int flush_length = 2044;
-
-// What stays in the buffer when such a piece is written: more than any
-// indentation column and any width, so that the line still counts as holding
-// text, its last characters can still be looked at and trimmed, and a blank
-// after it still ends it at the width.
+// What stays in the buffer when a piece of a line that reached flush_length is
+// written: more than any indentation column and any width, so that the line
+// still counts as holding text, its last characters can still be looked at and
+// trimmed, and a blank after it still ends it at the width.
 constexpr int kept_tail = 256;
 
 // Set once standard output has failed: nothing more is written, and the
@@ -76,22 +72,11 @@ void flush_line_piece()
 
 } // namespace
 
-// The indentation column for the current environment depth. At least 16
-// columns of the width always stay for text; a negative depth indents nothing.
-int indent_column()
+// out_char for what its inline part leaves: a line feed, a blank at or past
+// the width or while copying, and a character that fills the line to flush_length.
+void out_char_slow(int c)
 {
-    int column = indent_step * environment_level;
-    if (column > line_width - 16)
-        column = line_width - 16;
-    if (column < 0)
-        column = 0;
-    return column;
-}
-
-// Appends one character: the central operation of the formatter's output.
-void out_char(int c)
-{
-    // The common case first: an ordinary character that ends nothing.
+    // An ordinary character ends nothing; only the line's length may call for a write.
     if (c != '\n' && c != ' ') {
         append(static_cast<char>(c));
         if (output_length >= flush_length)
@@ -118,9 +103,9 @@ void out_char(int c)
         start_indented_line();
 }
 
-// out_char of every character of a run that holds neither a blank nor a line
-// feed, so that nothing in it can end a line: copied in blocks.
-void out_plain_run(std::string_view run)
+// out_plain_run for a run that reaches flush_length: copied in blocks, each
+// full line piece written as it fills.
+void out_plain_run_slow(std::string_view run)
 {
     while (!run.empty()) {
         std::size_t room = static_cast<std::size_t>(flush_length - output_length);
@@ -140,16 +125,16 @@ void out_newline()
     out_char('\n');
 }
 
-// One blank, unless the line holds no more than its indentation.
-void out_space()
-{
-    if (output_length > indent_column())
-        out_char(' ');
-}
-
 // n blanks; nothing for n <= 0.
 void out_spaces(int n)
 {
+    // Blanks that all stay below the width end no line: they are set at once.
+    if (n > 0 && output_length + n <= line_width && output_length + n < flush_length) {
+        std::memset(output_line + output_length, ' ', static_cast<std::size_t>(n));
+        output_length += n;
+        output_line[output_length] = '\0';
+        return;
+    }
     for (; n > 0; --n)
         out_char(' ');
 }
@@ -181,34 +166,6 @@ void start_indented_line()
 {
     trim_trailing_blanks(0);
     out_spaces(indent_column());
-}
-
-// Removes trailing blanks, carriage returns and tabs, never below column.
-void trim_trailing_blanks(int column)
-{
-    while (output_length > 0 && output_length > column) {
-        char last = output_line[output_length - 1];
-        if (last != ' ' && last != '\r' && last != '\t')
-            break;
-        --output_length;
-    }
-    output_line[output_length] = '\0';
-}
-
-// Removes trailing blanks down to the indentation column.
-void trim_to_indent()
-{
-    trim_trailing_blanks(indent_column());
-}
-
-// The character k places before the end of the line (0: the last one), as
-// 0..255; -1 when there is none there.
-int output_char_back(int k)
-{
-    int index = output_length - 1 + k;
-    if (k > 0 || index < 0)
-        return -1;
-    return static_cast<unsigned char>(output_line[index]);
 }
 
 // Writes out what stdio still holds; a failure is reported like any failed write.

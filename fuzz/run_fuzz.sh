@@ -41,7 +41,9 @@ find tests/fixtures/fuzz -type f ! -name '*.md' -exec cp {} "$seeds/" \;
 # seeds before and the whole corpus it built after are replayed with it.
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:symbolize=0
 export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=1:allocator_may_return_null=1
-replay_seconds=$(( (hang_ms + 999) / 1000 ))
+# Replays run with leak checking, which the fuzzer's own time limit did not pay
+# for: give them room, so that only a real hang stops one.
+replay_seconds=$(( 2 * (hang_ms + 999) / 1000 + 4 ))
 # A seed that already fails is a finding of its own; say so plainly.
 echo "== replaying $(ls "$seeds" | wc -l) seeds"
 QUILLFOLD_REPLAY_SECONDS=$replay_seconds bash fuzz/replay.sh "$target" "$seeds"

@@ -6,7 +6,9 @@
 #include "driver/driver.h"
 #include "driver/settings.h"
 
+#include <array>
 #include <cstdint>
+#include <iterator>
 
 char* yytext = nullptr;
 int yyleng = 0;
@@ -25,6 +27,46 @@ using namespace scanner_tables;
 
 constexpr int state_mask = accepting_bit - 1;
 
+// The transitions again, for the inner loop: each entry is the next state's
+// row offset (state << row_shift) rather than its number with the accepting
+// bit. The walk then goes from byte to byte with one load and one add, and
+// whether a state accepts is asked of a table aside from that chain.
+constexpr int row_count = state_count << row_shift;
+static_assert(state_count << row_shift <= 65536, "row offsets must fit 16 bits");
+
+constexpr auto next_rows = [] {
+    std::array<std::uint16_t, std::size(transitions)> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = static_cast<std::uint16_t>((transitions[i] & state_mask) << row_shift);
+    return rows;
+}();
+
+// Whether a state accepts, as the accepting bit of the transitions into it says.
+constexpr auto accepting_states = [] {
+    std::array<bool, state_count> accepting{};
+    for (std::uint16_t entry : transitions)
+        if (entry & accepting_bit)
+            accepting[entry & state_mask] = true;
+    return accepting;
+}();
+
+// The bit says the same on every transition into a state, so the state alone
+// can carry it.
+constexpr bool accepting_bit_follows_state()
+{
+    for (std::uint16_t entry : transitions) {
+        if (((entry & accepting_bit) != 0) != accepting_states[entry & state_mask])
+            return false;
+    }
+    return true;
+}
+static_assert(accepting_bit_follows_state(), "the accepting bit must depend on the state alone");
+static_assert(std::size(transitions) == static_cast<std::size_t>(row_count));
+// A jam or the end of the buffer stops the walk whatever the bit would say.
+static_assert(!accepting_states[jam_state] && !accepting_states[end_of_buffer_state]);
+
+constexpr unsigned end_of_buffer_row = end_of_buffer_state << row_shift;
+
 // A match in progress: the state at cp, and the last accepting state passed
 // with the position after its text, to back up to when the automaton jams.
 struct Match {
@@ -39,27 +81,27 @@ struct Match {
 // the character that stopped it.
 bool walk(Match& m)
 {
-    int state = m.state;
+    unsigned row = static_cast<unsigned>(m.state) << row_shift;
     const auto* p = reinterpret_cast<const unsigned char*>(m.cp);
     const unsigned char* last_position = reinterpret_cast<const unsigned char*>(m.last_position);
-    int last_state = m.last_state;
-    int entry;
+    unsigned last_row = static_cast<unsigned>(m.last_state) << row_shift;
+    unsigned next;
     for (;;) {
-        entry = transitions[(state << row_shift) + byte_class[*p]];
-        if (entry <= end_of_buffer_state)
+        next = next_rows[row + byte_class[*p]];
+        if (next <= end_of_buffer_row)
             break;
-        state = entry & state_mask;
+        row = next;
         ++p;
-        if (entry & accepting_bit) {
-            last_state = state;
+        if (accepting_states[row >> row_shift]) {
+            last_row = row;
             last_position = p;
         }
     }
-    m.state = state;
+    m.state = static_cast<int>(row >> row_shift);
     m.cp = reinterpret_cast<char*>(const_cast<unsigned char*>(p));
-    m.last_state = last_state;
+    m.last_state = static_cast<int>(last_row >> row_shift);
     m.last_position = reinterpret_cast<char*>(const_cast<unsigned char*>(last_position));
-    return entry == end_of_buffer_state;
+    return next == end_of_buffer_row;
 }
 
 // The rule of the longest match: the one the automaton stopped in, if it

@@ -47,9 +47,23 @@ struct HashSlot {
     int entry = 0;
 };
 
+// An entry of the lookup index: a filled slot's fingerprint and its index in
+// the slots, or -1 for an empty place.
+struct IndexSlot {
+    std::uint32_t fingerprint = 0;
+    int slot = -1;
+};
+
 struct HashTable {
     unsigned size = 0;
     std::vector<HashSlot> slots;
+    // The lookup index over the filled slots, placed by fingerprint in a
+    // power-of-two array at most half full. The slots keep their places from
+    // the 16-bit start hash; lookups, which run for nearly every control word
+    // of the input, go through this index instead, where probe runs stay short
+    // and the answer is the same: the slot that holds the key.
+    std::vector<IndexSlot> index;
+    std::uint32_t index_mask = 0;
 
     HashTable() = default;
     HashTable(const HashTable&) = delete;
@@ -101,28 +115,50 @@ std::unique_ptr<HashTable> new_hash_table(unsigned request)
     return table;
 }
 
-// The slot that holds the key, or the empty slot where it would go; nullptr
-// when there is no table or (which sizing prevents) the table is full.
-HashSlot* find_slot(std::string_view key, HashTable* table)
+// Builds the lookup index once every key of the table is filed.
+void build_lookup_index(HashTable& table)
+{
+    std::size_t filled = 0;
+    for (const HashSlot& slot : table.slots)
+        filled += slot.key != nullptr;
+    std::size_t places = 16;
+    while (places < 2 * filled)
+        places *= 2;
+    table.index.assign(places, IndexSlot{});
+    table.index_mask = static_cast<std::uint32_t>(places - 1);
+    for (unsigned i = 0; i < table.size; ++i) {
+        const HashSlot& slot = table.slots[i];
+        if (slot.key == nullptr)
+            continue;
+        std::uint32_t place = slot.fingerprint & table.index_mask;
+        while (table.index[place].slot >= 0)
+            place = (place + 1) & table.index_mask;
+        table.index[place] = IndexSlot{slot.fingerprint, static_cast<int>(i)};
+    }
+}
+
+// The filled slot that holds the key, found through the lookup index; nullptr
+// when the key is not filed or there is no table.
+const HashSlot* find_filed_slot(std::string_view key, const HashTable* table)
 {
     if (table == nullptr)
         return nullptr;
     std::uint32_t print = fingerprint(key);
-    unsigned i = hash_key(key, table->size);
-    for (unsigned probes = 0; probes < table->size; ++probes) {
-        HashSlot& slot = table->slots[i];
-        if (slot.key == nullptr)
-            return &slot;
-        if (slot.fingerprint == print && std::string_view(slot.key, slot.key_length) == key)
-            return &slot;
-        if (++i == table->size)
-            i = 0;
+    for (std::uint32_t place = print & table->index_mask;; place = (place + 1) & table->index_mask) {
+        const IndexSlot& entry = table->index[place];
+        if (entry.slot < 0)
+            return nullptr;
+        if (entry.fingerprint == print) {
+            const HashSlot& slot = table->slots[static_cast<unsigned>(entry.slot)];
+            if (std::string_view(slot.key, slot.key_length) == key)
+                return &slot;
+        }
     }
-    return nullptr;
 }
 
-// Finds, while a table is being built, the very slot that find_slot would
-// find, without walking the runs of occupied slots: keys already filed are
+// Finds, while a table is being built, the very slot that linear probing from
+// the key's start slot would find (the slot holding the key, or the first
+// empty one), without walking the runs of occupied slots: keys already filed are
 // looked up directly, and for a new key the first empty slot at or after its
 // start slot comes from a union-find chain over the occupied slots. A style
 // file of a hundred thousand similar names so loads in linear time.
@@ -247,14 +283,15 @@ void make_hash_table()
     SlotIndex index(*command_table);
     for (int i = 0; i < style_entry_count; ++i)
         hash_insert(make_command_key(style_entries[i].command_word), i, index);
+    build_lookup_index(*command_table);
 }
 
 // The entry filed under the key, or nullptr. Runs for nearly every control word
 // of the input, so it hashes the view as it stands and allocates nothing.
 const StyleEntry* lookup_command(std::string_view key)
 {
-    const HashSlot* slot = find_slot(key, command_table.get());
-    if (slot == nullptr || slot->key == nullptr)
+    const HashSlot* slot = find_filed_slot(key, command_table.get());
+    if (slot == nullptr)
         return nullptr;
     return &style_entries[slot->entry];
 }

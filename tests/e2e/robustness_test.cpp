@@ -139,11 +139,11 @@ TEST(Robustness, TenMegabyteLineOfWords)
     std::string input;
     while (input.size() < 10 * 1024 * 1024)
         input += phrase;
-    RunSpec spec;
-    spec.args = {"-n", "a.tex"};
-    spec.files = {{"a.tex", input}};
-    spec.timeout_seconds = 60;
-    RunResult r = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"-n", "a.tex"};
+    request.files = {{"a.tex", input}};
+    request.timeout_seconds = 60;
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(describe_lost_text(input, r.out), "");
@@ -158,11 +158,11 @@ TEST(Robustness, TenMegabyteLineOfWords)
 TEST(Robustness, TenMegabyteToken)
 {
     const std::string token(10 * 1024 * 1024, 'x');
-    RunSpec spec;
-    spec.args = {"-n", "a.tex"};
-    spec.files = {{"a.tex", token}};
-    spec.timeout_seconds = 60;
-    RunResult r = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"-n", "a.tex"};
+    request.files = {{"a.tex", token}};
+    request.timeout_seconds = 60;
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_TRUE(r.out == token + "\r\n") << "output of " << r.out.size() << " bytes differs";
@@ -172,11 +172,11 @@ TEST(Robustness, TenMegabyteToken)
 TEST(Robustness, HundredThousandNestedBracesClosed)
 {
     const std::string input = std::string(100000, '{') + "x" + std::string(100000, '}') + "\n";
-    RunSpec spec;
-    spec.args = {"-n", "a.tex"};
-    spec.files = {{"a.tex", input}};
-    spec.timeout_seconds = 60;
-    RunResult r = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"-n", "a.tex"};
+    request.files = {{"a.tex", input}};
+    request.timeout_seconds = 60;
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(describe_lost_text(input, r.out), "");
@@ -187,11 +187,11 @@ TEST(Robustness, HundredThousandNestedBracesClosed)
 TEST(Robustness, HundredThousandNestedBracesOpen)
 {
     const std::string input = std::string(100000, '{') + "\n";
-    RunSpec spec;
-    spec.args = {"-n", "a.tex"};
-    spec.files = {{"a.tex", input}};
-    spec.timeout_seconds = 60;
-    RunResult r = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"-n", "a.tex"};
+    request.files = {{"a.tex", input}};
+    request.timeout_seconds = 60;
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "a.tex:2:positive brace level at end of file\n"
                      "\tUnclosed open braces at lines 1 1 1 1 1\n"
@@ -300,11 +300,11 @@ TEST(Robustness, HundredThousandLineStyleFile)
     const std::string last = "\\macro" + letters_for(lines - 1);
     const std::string input = "text " + first + " more " + middle + " and " + last + " end\n";
 
-    RunSpec spec;
-    spec.args = {"-n", "-q", "-s", "big.sty", "a.tex"};
-    spec.files = {{"big.sty", style}, {"a.tex", input}};
-    spec.timeout_seconds = 60;
-    RunResult r = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"-n", "-q", "-s", "big.sty", "a.tex"};
+    request.files = {{"big.sty", style}, {"a.tex", input}};
+    request.timeout_seconds = 60;
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.out, crlf("text\n" + first + " more\n" + middle + " and\n" + last + " end\n"));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
