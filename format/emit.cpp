@@ -141,7 +141,7 @@ void idle_hook(std::string_view) {}
 
 namespace {
 
-// out_token for a token that may break the line or starts it: piece by piece.
+// out_token for a token that may break the line, or that starts one: piece by piece.
 // Kept out of line so that the common case in out_token stays light.
 [[gnu::noinline]] void out_token_pieces(std::string_view text, int indent, const bool* breaks)
 {
@@ -192,15 +192,9 @@ namespace {
     run_after_token_hook(text);
 }
 
-} // namespace
-
-// Writes one token, breaking the line before a break character when the piece
-// that follows it would pass the width. A break inside the token indents the
-// continuation one level deeper. A backslash keeps the character it escapes:
-// `\{` is never split.
-void out_token(std::string_view text)
+// out_token at an indentation column the caller has already worked out.
+inline void write_token(std::string_view text, int indent)
 {
-    const int indent = indent_column();
     const bool* breaks = current_break_characters();
 
     // Most tokens are words: no break character, blank or line feed, on a line
@@ -230,6 +224,17 @@ void out_token(std::string_view text)
     out_token_pieces(text, indent, breaks);
 }
 
+} // namespace
+
+// Writes one token, breaking the line before a break character when the piece
+// that follows it would pass the width. A break inside the token indents the
+// continuation one level deeper. A backslash keeps the character it escapes:
+// `\{` is never split.
+void out_token(std::string_view text)
+{
+    write_token(text, indent_column());
+}
+
 // A token on a line of its own, at the current indentation.
 void out_token_line(std::string_view text)
 {
@@ -250,10 +255,11 @@ void out_token_line(std::string_view text)
 // not fit after a blank and the line holds more than its indentation.
 void do_default()
 {
-    if (output_char_back(0) == ' ' && output_length + yyleng > line_width &&
-        output_length > indent_column())
+    // A line end leaves the depth, and so the indentation, as it was.
+    const int indent = indent_column();
+    if (output_char_back(0) == ' ' && output_length + yyleng > line_width && output_length > indent)
         out_newline();
-    out_token(token_text());
+    write_token(token_text(), indent);
 }
 
 // Removes the first run of white space that stands outside every {}, [] and

@@ -3,7 +3,6 @@
 
 #include "driver/settings.h"
 
-#include <cstring>
 #include <string_view>
 
 // format/output_line.cpp
@@ -22,7 +21,7 @@ void finish_output();                // fflush standard output; a failure is fat
 constexpr int flush_length = 2044;
 
 // The out-of-line remainder of out_char and out_plain_run: line ends, blanks
-// at the width, and lines long enough to be written in pieces.
+// at the width, longer runs, and lines long enough to be written in pieces.
 void out_char_slow(int c);
 void out_plain_run_slow(std::string_view run);
 
@@ -56,16 +55,13 @@ inline void out_char(int c)
 // feed, so that nothing in it can end a line: copied straight into the line.
 inline void out_plain_run(std::string_view run)
 {
+    // Most runs are a word of a few bytes: a loop beats a call to memcpy.
+    constexpr int short_run = 16;
     const int n = static_cast<int>(run.size());
-    if (n < flush_length - output_length) {
-        // Most runs are a word of a few bytes: a loop beats a call to memcpy.
+    if (n <= short_run && n < flush_length - output_length) {
         char* to = output_line + output_length;
-        if (n <= 16) {
-            for (char c : run)
-                *to++ = c;
-        } else {
-            std::memcpy(to, run.data(), run.size());
-        }
+        for (char c : run)
+            *to++ = c;
         output_length += n;
         output_line[output_length] = '\0';
         return;

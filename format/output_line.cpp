@@ -103,8 +103,8 @@ void out_char_slow(int c)
         start_indented_line();
 }
 
-// out_plain_run for a run that reaches flush_length: copied in blocks, each
-// full line piece written as it fills.
+// out_plain_run for a longer run, or one that reaches flush_length: copied in
+// blocks, each full line piece written as it fills.
 void out_plain_run_slow(std::string_view run)
 {
     while (!run.empty()) {
