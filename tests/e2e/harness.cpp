@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -43,12 +45,26 @@ void write_file(const fs::path& path, const std::string& bytes)
     out << bytes;
 }
 
+// Run folders stay while the test program runs (tests read files the run
+// left there) and are removed when it ends.
+struct RunFolders {
+    std::vector<fs::path> made;
+    ~RunFolders()
+    {
+        std::error_code ignored;
+        for (const fs::path& folder : made)
+            fs::remove_all(folder, ignored);
+    }
+};
+RunFolders run_folders;
+
 fs::path make_run_folder()
 {
     std::string pattern = (fs::temp_directory_path() / "quillfold-run-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     if (made == nullptr)
         throw std::runtime_error("mkdtemp failed");
+    run_folders.made.emplace_back(made);
     return fs::path(made);
 }
 
