@@ -156,6 +156,15 @@ void flush_output_line()
         const auto length = static_cast<std::size_t>(output_length);
         if (std::fwrite(output_line, 1, length, stdout) != length)
             report_output_failure();
+        // Standard output is buffered, so a write error would otherwise show
+        // only when the buffer fills. The first line goes out at once, so that
+        // output that cannot be written at all stops the run at its first line.
+        static bool first_line_written = false;
+        if (!first_line_written) {
+            first_line_written = true;
+            if (std::fflush(stdout) != 0)
+                report_output_failure();
+        }
     }
     output_length = 0;
     output_line[0] = '\0';

@@ -95,3 +95,18 @@ TEST(Driver, LargeOutputToFullDeviceFailsOnce)
     EXPECT_EQ(r.err.find("output failure: perhaps disk full?"), r.err.rfind("output failure: perhaps disk full?"));
     EXPECT_NE(r.err.find("output failure: perhaps disk full?"), std::string::npos);
 }
+
+TEST(Driver, UnwritableOutputStopsAtTheFirstLine)
+{
+    // The first line is written at the blank line (line 3): the run stops
+    // there, and the final checks still report the brace left open.
+    RunSpec request;
+    request.args = {"-n", "-q", "a.tex"};
+    request.files = {{"a.tex", "a {b\n\nc\n"}};
+    request.stdout_path = "/dev/full";
+    RunResult r = run_quillfold(request);
+    EXPECT_EQ(r.err, "a.tex:3:output failure: perhaps disk full?\n"
+                     "a.tex:3:positive brace level at end of file\n"
+                     "\tUnclosed open brace at line 1\n");
+    EXPECT_EQ(r.status, 1);
+}
