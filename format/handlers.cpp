@@ -147,7 +147,7 @@ void do_environment()
         return;
     }
     squeeze_yytext();
-    const StyleEntry* entry = lookup_command(environment_name(token_text()));
+    const StyleEntry* entry = lookup_environment(token_text());
     if (entry != nullptr && entry->handler != do_environment) {
         entry->handler();
         return;
@@ -182,7 +182,7 @@ void begin_environment()
 void end_environment()
 {
     if (token_begins_with("@end ")) {
-        const StyleEntry* entry = lookup_command(environment_name(token_text()));
+        const StyleEntry* entry = lookup_environment(token_text());
         if (entry != nullptr && entry->handler == do_list) {
             end_list();
             return;
@@ -322,6 +322,35 @@ void copy_braced_argument()
     } while (depth > 0);
 }
 
+namespace {
+
+// The line end that copy_line_rest consumed was the first of a blank line's
+// two: the scanner never sees it, so the paragraph break is made here, as
+// paragraph_end makes it. Otherwise what was read goes back unchanged, and
+// the next line still begins a line for the scanner's line-start rules.
+void keep_blank_line_after_copied_line()
+{
+    std::string blanks;
+    int c = get_char();
+    while (c == ' ' || c == '\t') {
+        blanks += static_cast<char>(c);
+        c = get_char();
+    }
+    if (c == '\n') {
+        unget_char(c);
+        paragraph_end();
+        return;
+    }
+    unget_char(c);
+    for (auto blank = blanks.rbegin(); blank != blanks.rend(); ++blank)
+        unget_char(*blank);
+    // Reading the line end again marks the scanner as at the start of a line.
+    unget_char('\n');
+    get_char();
+}
+
+} // namespace
+
 // Copies the rest of the input line and ends the output line. The copied text
 // is an argument that its command reads up to the line end (a Texinfo title,
 // item or block argument), so it is never broken across lines.
@@ -335,6 +364,8 @@ void copy_line_rest()
     }
     no_wrap = 0;
     out_char('\n');
+    if (c == '\n')
+        keep_blank_line_after_copied_line();
 }
 
 // Handler for index commands: the command starts a line, and its braced

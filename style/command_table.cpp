@@ -348,6 +348,15 @@ const char* environment_name(std::string_view token)
     return name_buffer.c_str();
 }
 
+// The entry of an opening or closing environment token. Its name is keyed as
+// a style word is, so that a starred environment (\begin{Verbatim*}) finds
+// the entry of its name without the star, as it would if the style word had
+// been written with the star.
+const StyleEntry* lookup_environment(std::string_view token)
+{
+    return lookup_command(command_key(environment_name(token)));
+}
+
 // Releases the command table and its keys; lookups find nothing afterwards.
 void free_command_table()
 {

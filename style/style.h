@@ -28,6 +28,7 @@ void add_style_entry(const char* category_name, const char* command_word);
 void make_hash_table();
 const StyleEntry* lookup_command(std::string_view key);
 const char* environment_name(std::string_view token);   // valid until the next call
+const StyleEntry* lookup_environment(std::string_view token);
 void free_command_table();
 void free_style_entries();
 char* dupstr(std::string_view text);
