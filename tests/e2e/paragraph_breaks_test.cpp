@@ -34,3 +34,27 @@ TEST(ParagraphBreaks, MissingBracedArgumentKeepsTheBlankLine)
     EXPECT_EQ(r.err, ":1:expected braced argument after `@kbd'\n");
     EXPECT_EQ(r.status, 1);
 }
+
+// A Texinfo line command copies its line with the line end; a blank line after
+// it is still a paragraph break, and a plain next line is still a next line.
+TEST(ParagraphBreaks, BlankLineAfterACopiedLineIsKept)
+{
+    struct Case {
+        const char* input;
+        const char* output;
+    };
+    const Case cases[] = {
+        {"@chapter One\n\nText.\n", "@chapter One\n\nText.\n"},
+        {"@node N\n  \t\nMore.\n", "@node N\n\nMore.\n"},
+        {"@chapter One\n\n\n\nText.\n", "@chapter One\n\nText.\n"},
+        {"@chapter One\nText.\n", "@chapter One\nText.\n"},
+        {"@node N\n   More.\n", "@node N\nMore.\n"},
+        {"@itemize @bullet\n@item\n\nFirst.\n@end itemize\n", "@itemize @bullet\n@item\n\nFirst.\n@end itemize\n"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = run_quillfold({"-n", "-@"}, {}, c.input);
+        EXPECT_EQ(r.out, crlf(c.output)) << c.input;
+        EXPECT_EQ(r.err, "") << c.input;
+        EXPECT_EQ(r.status, 0) << c.input;
+    }
+}

@@ -143,3 +143,19 @@ TEST(StyleFilesRun, SystemStyleFileComesFirst)
 }
 
 } // namespace
+
+namespace {
+
+// A bare name in a style file also gives its starred environment the category:
+// the star belongs to the environment, as it does in a style word.
+TEST(StyleFilesRun, StarredEnvironmentTakesItsNamesCategory)
+{
+    RunResult r = run_quillfold({"-n", "a.tex"},
+                                {{"qfold.ini", "verbatim : Verbatim\n"},
+                                 {"a.tex", "\\begin{Verbatim*}\n  a   b\n\\end{Verbatim*}\nText   here.\n"}});
+    EXPECT_EQ(r.out, crlf("\\begin{Verbatim*}\n  a   b\n\\end{Verbatim*}\nText here.\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+} // namespace
