@@ -89,9 +89,13 @@ bool line_end_needs_percent()
 }
 
 // Ends the line ahead of a command. When nothing was trimmed from its end, the
-// author wrote no space there, so none may appear.
+// author wrote no space there, so none may appear: TeX is told so with '%'.
+// Texinfo has no such comment and reads a line end as a space, so there a
+// command glued to the text before it stays on the line.
 void end_line_before_command(bool trimmed)
 {
+    if (!trimmed && texinfo_mode != 0)
+        return;
     if (!trimmed && line_end_needs_percent())
         out_char('%');
     out_newline();
@@ -415,8 +419,9 @@ void do_cite()
 {
     bool trimmed = trimmed_to(0);
     if (output_length > 0) {
-        // `\~` is an accent, not a tie.
-        bool tie = output_char_back(0) == '~' && !escaped_in_output_line(output_length - 1);
+        // `\~` is an accent, not a tie; in Texinfo '~' is text.
+        bool tie = output_char_back(0) == '~' && !escaped_in_output_line(output_length - 1) &&
+                   texinfo_mode == 0;
         if (tie) {
             --output_length;
             output_line[output_length] = '\0';
@@ -429,14 +434,15 @@ void do_cite()
 }
 
 // A footnote starts a line. A blank before it becomes the line end; without
-// one, the line ends in '%' so that no space appears.
+// one, the line ends in '%' so that no space appears (in Texinfo, where no
+// '%' can hide the line end, the footnote then stays on the line).
 void do_footnote()
 {
     bool trimmed = trimmed_to(0);
-    if (output_length > 0) {
+    if (output_length > 0 && (trimmed || texinfo_mode == 0)) {
         bool ends_in_comment = output_char_back(0) == '%' &&
                                !escaped_in_output_line(output_length - 1);
-        if (!trimmed && !ends_in_comment && texinfo_mode == 0)
+        if (!trimmed && !ends_in_comment)
             out_char('%');
         out_newline();
     }

@@ -14,7 +14,9 @@
 //
 // --exclude TEXT leaves out every file whose path contains TEXT.
 //
-//   realdocs_check --quillfold EXE [--known FILE] [--jobs N] [--once] [--exclude TEXT]... [--list] PACKAGE...
+// --style FILE formats every document with -s FILE as well (the shipped style file).
+//
+//   realdocs_check --quillfold EXE [--known FILE] [--jobs N] [--once] [--style FILE] [--exclude TEXT]... [--list] PACKAGE...
 #include "e2e/text_checks.h"
 
 #include <algorithm>
@@ -60,6 +62,9 @@ constexpr int run_seconds = 60;
 
 // Set by --once: compare no second run.
 bool single_run = false;
+
+// Set by --style: a style file every run reads with -s.
+std::string style_file;
 
 struct Document {
     std::string path;
@@ -231,12 +236,18 @@ Verdict check_document(const Document& doc, const std::string& exe, const std::s
 {
     Verdict verdict;
     const std::string input = read_all(doc.path);
-    std::vector<std::vector<std::string>> modes = {{"-n", "-q", doc.path}};
-    if (doc.texinfo)
-        modes.push_back({"-n", "-q", "-@", doc.path});
+    std::vector<std::string> options = {"-n", "-q"};
+    if (!style_file.empty())
+        options.insert(options.end(), {"-s", style_file});
+    std::vector<std::vector<std::string>> modes = {options};
+    if (doc.texinfo) {
+        modes.push_back(options);
+        modes.back().push_back("-@");
+    }
 
-    for (const auto& args : modes) {
-        const bool texinfo_mode = args[2] == "-@";
+    for (auto& args : modes) {
+        const bool texinfo_mode = args.back() == "-@";
+        args.push_back(doc.path);
         const std::string mode = texinfo_mode ? " (-@)" : "";
         auto fail = [&](const std::string& what) { verdict.failures.push_back(doc.path + mode + ": " + what); };
 
@@ -302,7 +313,7 @@ std::vector<KnownStop> read_known_stops(const std::string& path)
 
 void usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s --quillfold EXE [--known FILE] [--jobs N] [--once] [--exclude TEXT]... [--list] PACKAGE...\n", program);
+    std::fprintf(stderr, "usage: %s --quillfold EXE [--known FILE] [--jobs N] [--once] [--style FILE] [--exclude TEXT]... [--list] PACKAGE...\n", program);
     std::exit(2);
 }
 
@@ -328,6 +339,8 @@ int main(int argc, char** argv)
             excluded.push_back(argv[++i]);
         else if (a == "--once")
             single_run = true;
+        else if (a == "--style" && i + 1 < argc)
+            style_file = fs::absolute(argv[++i]).string();
         else if (a == "--list")
             list_only = true;
         else if (!a.empty() && a[0] == '-')

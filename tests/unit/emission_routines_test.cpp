@@ -307,12 +307,10 @@ TEST_F(Emission, LineEndsBeforeCommands)
         {do_newline_before, "50\\%", 0, 0, "50\\%%\r\n"},
         {do_newline_before, "50%", 0, 0, "50%\r\n"},
         {do_newline_before, "$x", 1, 0, "$x\r\n"},
-        {do_newline_before, "word", 0, 1, "word\r\n"},
         {do_footnote, "word", 0, 0, "word%\r\n"},
         {do_footnote, "item ", 0, 0, "item\r\n"},
         {do_footnote, "100\\%", 0, 0, "100\\%%\r\n"},
         {do_footnote, "\\relax", 0, 0, "\\relax%\r\n"},
-        {do_footnote, "word", 0, 1, "word\r\n"},
         {do_cite, "see~", 0, 0, "see\r\n"},                      // the line end takes the tie's place
         {do_cite, "see", 0, 0, "see%\r\n"},
         {do_cite, "see ~ ", 0, 0, "see\r\n"},
@@ -330,6 +328,38 @@ TEST_F(Emission, LineEndsBeforeCommands)
         capture_again();
         output_length = 0;
     }
+}
+
+// Texinfo reads a line end as a space and has no '%' to hide it: a command
+// glued to the text before it stays on the line; after a blank it starts one.
+TEST_F(Emission, TexinfoCommandsGluedToTextStayOnTheLine)
+{
+    struct Case {
+        void (*routine)();
+        const char* line;
+        const char* written;
+        const char* held;
+    };
+    const Case cases[] = {
+        {do_newline_before, "word", "", "word@ref{x}"},
+        {do_footnote, "word.", "", "word.@ref{x}"},
+        {do_cite, "(", "", "(@ref{x}"},
+        {do_cite, "see~", "", "see~@ref{x}"},                 // '~' is text, not a tie
+        {do_newline_before, "word ", "word\r\n", "@ref{x}"},
+        {do_footnote, "word ", "word\r\n", "@ref{x}"},
+        {do_cite, "see ", "see\r\n", "@ref{x}"},
+    };
+    texinfo_mode = 1;
+    for (const Case& c : cases) {
+        set_token("@ref{x}");
+        hold(c.line);
+        c.routine();
+        EXPECT_EQ(written(), c.written) << c.line;
+        EXPECT_EQ(held(), c.held) << c.line;
+        capture_again();
+        output_length = 0;
+    }
+    texinfo_mode = 0;
 }
 
 TEST_F(Emission, TokenLineStandsAlone)
