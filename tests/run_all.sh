@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds quillfold twice (plain, and with AddressSanitizer + UndefinedBehaviorSanitizer)
-# and runs the whole test suite on both, the real-document run included; then
+# and runs the whole test suite on both, the real-document run and the typeset
+# fidelity checks included; then
 # fuzzes the whole program for two minutes (QUILLFOLD_FUZZ_SECONDS; 0 skips it).
 # Installs the test-only tools and the packages whose documents it formats.
 set -euo pipefail
@@ -15,8 +16,11 @@ command -v flex >/dev/null || needed+=(flex)
 [ -f /usr/include/benchmark/benchmark.h ] || needed+=(libbenchmark-dev)
 command -v clang >/dev/null || needed+=(clang)
 command -v afl-fuzz >/dev/null || needed+=(afl++)
-# Real documents that nobody on the project wrote (tests/realdocs/).
-for package in texlive-base texlive-latex-base texinfo texi2html latex-cjk-common gnulib sbcl-source; do
+# Real documents that nobody on the project wrote (tests/realdocs/), and the
+# typesetters of the fidelity checks (tests/fidelity/): makeinfo from texinfo,
+# pdflatex with listings and fancyvrb, pdftotext from poppler-utils.
+for package in texlive-base texlive-latex-base texinfo texi2html latex-cjk-common gnulib sbcl-source \
+               texlive-latex-recommended poppler-utils; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || needed+=("$package")
 done
 if [ ${#needed[@]} -gt 0 ]; then
