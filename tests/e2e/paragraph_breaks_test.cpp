@@ -49,6 +49,8 @@ TEST(ParagraphBreaks, BlankLineAfterACopiedLineIsKept)
         {"@chapter One\n\n\n\nText.\n", "@chapter One\n\nText.\n"},
         {"@chapter One\nText.\n", "@chapter One\nText.\n"},
         {"@node N\n   More.\n", "@node N\nMore.\n"},
+        {"@node N\n", "@node N\n"},
+        {"@node N\n  ", "@node N\n"},
         {"@itemize @bullet\n@item\n\nFirst.\n@end itemize\n", "@itemize @bullet\n@item\n\nFirst.\n@end itemize\n"},
     };
     for (const Case& c : cases) {
@@ -57,4 +59,14 @@ TEST(ParagraphBreaks, BlankLineAfterACopiedLineIsKept)
         EXPECT_EQ(r.err, "") << c.input;
         EXPECT_EQ(r.status, 0) << c.input;
     }
+}
+
+// The blank line may begin the next file: the paragraph break is still kept.
+TEST(ParagraphBreaks, BlankLineAfterACopiedLineInTheNextFileIsKept)
+{
+    RunResult r = run_quillfold({"-n", "-@", "a.texi", "b.texi"},
+                                {{"a.texi", "@node N\n"}, {"b.texi", "\nText.\n"}});
+    EXPECT_EQ(r.out, crlf("@node N\n\nText.\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
