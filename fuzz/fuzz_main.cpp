@@ -19,8 +19,9 @@
 namespace {
 
 // FILE stands for the input's path; STDIN (last) means the input, less its
-// first byte, is standard input. -q everywhere: no style file of the machine
-// or of the current folder may change what a finding does.
+// first byte, is standard input; SHIPPED is the style file shipped in the
+// source tree. -q everywhere: no style file of the machine or of the current
+// folder may change what a finding does.
 constexpr std::string_view profiles[] = {
     "-n -q STDIN",                       // plain LaTeX
     "-n -q -@ STDIN",                    // Texinfo
@@ -30,6 +31,8 @@ constexpr std::string_view profiles[] = {
     "-n -q -s FILE FILE",                // the input is a style file as well
     "-q -e mode -f name -m 36 FILE",     // with the banner
     "-n -q -@ FILE -m 9 FILE",           // Texinfo over two files, an option between them
+    "-n -q -s SHIPPED STDIN",            // today's LaTeX vocabulary
+    "-n -q -s SHIPPED -@ STDIN",         // today's Texinfo vocabulary
 };
 constexpr int profile_count = static_cast<int>(std::size(profiles));
 
@@ -86,6 +89,8 @@ int main(int argc, char** argv)
             ::dup2(fd, STDIN_FILENO);
         } else if (word == "FILE") {
             arguments.push_back(path);
+        } else if (word == "SHIPPED") {
+            arguments.push_back(QUILLFOLD_SHIPPED_STYLES);
         } else {
             arguments.push_back(word);
         }

@@ -25,11 +25,11 @@ target="$build/fuzz/quillfold_fuzz"
 
 # Seeds: every fixture document once per command line (the first byte picks
 # it, see fuzz/fuzz_main.cpp), and the kept findings as they are.
-profiles=8
+profiles=10
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"
-for f in tests/fixtures/documents/* examples/*.tex; do
+for f in tests/fixtures/documents/* examples/*.tex tests/fidelity/texinfo/*.texi tests/fidelity/latex/*.tex; do
   [ -f "$f" ] || continue
   for ((p = 0; p < profiles; p++)); do
     { printf "\\x$(printf %02x "$p")"; head -c 8192 "$f"; } > "$seeds/$(basename "$f").$p"
