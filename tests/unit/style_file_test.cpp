@@ -2,6 +2,7 @@
 #include "driver/settings.h"
 #include "format/format.h"
 #include "style/style.h"
+#include "unit/style_state_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,11 @@
 
 namespace {
 
-class StyleFile : public ::testing::Test {
+class StyleFile : public StyleStateTest {
 protected:
-    void SetUp() override
-    {
-        free_command_table();
-        free_style_entries();
-        error_count = 0;
-        banner_file_name = "t.tex";
-        line_number = 1;
-    }
     void TearDown() override
     {
-        free_command_table();
-        free_style_entries();
-        error_count = 0;
+        StyleStateTest::TearDown();
         if (!scratch.empty())
             std::filesystem::remove_all(scratch);
     }

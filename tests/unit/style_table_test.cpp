@@ -5,6 +5,7 @@
 #include "format/format.h"
 #include "style/keys.h"
 #include "style/style.h"
+#include "unit/style_state_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,8 @@ using style::hash_key;
 
 namespace {
 
-class StyleTable : public ::testing::Test {
+class StyleTable : public StyleStateTest {
 protected:
-    void SetUp() override
-    {
-        free_command_table();
-        free_style_entries();
-        error_count = 0;
-        banner_file_name = "t.tex";
-        line_number = 1;
-    }
-    void TearDown() override
-    {
-        free_command_table();
-        free_style_entries();
-        error_count = 0;
-    }
-
     // Parses one style line from a mutable copy, as a style file would.
     static void parse(std::string line, int number = 1)
     {
