@@ -65,6 +65,8 @@ int next_input_file()
         input_file_opened = 1;
         banner_file_name = argument;
         line_number = 1;
+        if (verify_reading)
+            start_input_segment(argument);
         return 0;
     }
     return 1;

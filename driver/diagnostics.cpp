@@ -5,6 +5,7 @@
 #include <cstdio>
 
 int error_count = 0;
+int run_stopped = 0;
 
 // Writes one diagnostic line naming the current file and line, and counts it.
 void error_message(const char* text)
@@ -17,6 +18,7 @@ void error_message(const char* text)
 void fatal_error(const char* text)
 {
     error_message(text);
+    run_stopped = 1;
     final_checks();
     end_process(1);
 }

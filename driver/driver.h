@@ -1,6 +1,7 @@
 // Routines of the driver: the argument walk, options, diagnostics, the end of the run.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // driver/args.cpp: the lazy walk over the command line.
@@ -24,6 +25,15 @@ int run_quillfold(int argc, char** argv);  // the whole run; returns the exit st
 void error_message(const char* text);        // "%s:%d:%s", counted
 [[noreturn]] void fatal_error(const char* text);  // message, final checks, status 1
 void reopen_diagnostics(const char* file_name);   // -l: a failed open ends the run, status 1
+
+// driver/verify_run.cpp: the equivalence check of --verify. The recorders
+// are called only while verify_reading is set.
+void record_input(const char* bytes, std::size_t count);
+void record_output(const char* bytes, std::size_t count);
+void start_input_segment(const char* file_name);
+void mark_output_start();            // after the banner
+void verify_formatted_text();        // compare and report the first difference
+extern int run_stopped;              // a fatal error ended the run (driver/diagnostics.cpp)
 
 // driver/exit.cpp: the one way the process ends early. The fuzzing build
 // replaces it so that a fatal path returns to the fuzzer instead of exiting.

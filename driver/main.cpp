@@ -31,6 +31,9 @@ void final_checks()
     check_bracket_level("end of file", 0);
     check_paren_level("end of file", 0);
     check_environment_level("end of file", 0);
+    // A run that a fatal error stopped has no whole output to compare.
+    if (!run_stopped)
+        verify_formatted_text();
     finish_output();
     free_command_table();
     free_style_entries();
@@ -48,6 +51,8 @@ int run_quillfold(int argc, char** argv)
     next_input_file();
     if (banner_enabled)
         write_banner();
+    if (verify_reading)
+        mark_output_start();
     // Named files that all failed to open leave nothing to read: standard input is not meant.
     if (input_file_opened || !input_file_named) {
         while (yylex() != 0) {

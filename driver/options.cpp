@@ -6,10 +6,12 @@
 #include "driver/build_info.h"
 #include "driver/driver.h"
 #include "driver/settings.h"
+#include "scanner/scanner.h"
 #include "style/style.h"
 
 #include <climits>
 #include <cstdio>
+#include <string_view>
 
 int line_width = 72;
 int indent_step = 4;
@@ -313,6 +315,32 @@ constexpr OptionEntry option_table[] = {
     {'w', set_line_width},
 };
 
+// --verify: after the run, compare what TeX reads from the input and the output.
+void set_verify_reading()
+{
+    verify_reading = 1;
+    input_recorder = record_input;
+}
+
+// Long options stand beside the one-character ones, written exactly as listed.
+struct LongOptionEntry {
+    std::string_view name;
+    void (*action)();
+};
+
+constexpr LongOptionEntry long_option_table[] = {
+    {"--verify", set_verify_reading},
+};
+
+// The table entry of a long option, or nullptr.
+const LongOptionEntry* find_long_option(std::string_view argument)
+{
+    for (const LongOptionEntry& entry : long_option_table)
+        if (entry.name == argument)
+            return &entry;
+    return nullptr;
+}
+
 // Folds an ASCII capital to its small letter; every other byte stays as it is.
 char to_lower_ascii(char c)
 {
@@ -348,6 +376,8 @@ void parse_option()
     const char* argument = argument_vector[argument_index];
     if (const OptionEntry* option = find_option(argument))
         option->action();
+    else if (const LongOptionEntry* long_option = find_long_option(argument))
+        long_option->action();
     else
         unrecognized_option(argument);
     if (texinfo_mode)

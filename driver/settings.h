@@ -34,6 +34,7 @@ extern const char* inline_math_close;
 extern const char* display_math_open;
 extern const char* display_math_close;
 extern int usage_pending;           // usage() prints only while set
+extern int verify_reading;          // --verify: compare what TeX reads (driver/verify_run.cpp)
 
 // ---- Scanner (scanner/engine.cpp) ----------------------------------------
 

@@ -64,6 +64,8 @@ void flush_line_piece()
         const auto length = static_cast<std::size_t>(head);
         if (std::fwrite(output_line, 1, length, stdout) != length)
             report_output_failure();
+        if (verify_reading)
+            record_output(output_line, length);
     }
     std::memmove(output_line, output_line + head, kept_tail);
     output_length = kept_tail;
@@ -156,6 +158,8 @@ void flush_output_line()
         const auto length = static_cast<std::size_t>(output_length);
         if (std::fwrite(output_line, 1, length, stdout) != length)
             report_output_failure();
+        if (verify_reading)
+            record_output(output_line, length);
         // Standard output is buffered, so a write error would otherwise show
         // only when the buffer fills. The first line goes out at once, so that
         // output that cannot be written at all stops the run at its first line.

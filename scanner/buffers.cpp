@@ -28,6 +28,9 @@ void scanner_free(void* block)
     std::free(block);
 }
 
+// Called with every block read from the input, when set (the equivalence check keeps the input).
+InputRecorder input_recorder = nullptr;
+
 namespace {
 
 // A zeroed record; ScanBuffer is a plain record, so malloc'd memory holds one.
@@ -52,6 +55,8 @@ int read_input(char* to, int room)
             to[n++] = static_cast<char>(c);
         if (c == EOF && std::ferror(yyin))
             scanner_fatal("input in flex scanner failed");
+        if (input_recorder != nullptr)
+            input_recorder(to, static_cast<std::size_t>(n));
         return n;
     }
     errno = 0;
@@ -63,6 +68,8 @@ int read_input(char* to, int room)
         errno = 0;
         std::clearerr(yyin);
     }
+    if (input_recorder != nullptr)
+        input_recorder(to, n);
     return static_cast<int>(n);
 }
 

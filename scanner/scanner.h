@@ -1,6 +1,8 @@
 // The scanner's interface to the rest of quillfold: the token loop and the raw readers.
 #pragma once
 
+#include <cstddef>
+
 constexpr int end_of_input = -1;     // what input() and get_char() return at the end
 
 int yylex();                         // scan and act on every token of all input; returns 0
@@ -10,6 +12,10 @@ void yyless(int n);                  // cut the current token to n characters
 int get_char();                      // input() with CR LF folded and line_number counted
 void unget_char(int c);              // unput() that uncounts a line feed; ignores end_of_input
 void ECHO();                         // write yytext unchanged to yyout
+
+// Receives every block read from the input when set (scanner/buffers.cpp).
+using InputRecorder = void (*)(const char* bytes, std::size_t count);
+extern InputRecorder input_recorder;
 [[noreturn]] void scanner_fatal(const char* message);  // "%s\n" on stderr, status 2
 
 // scanner/actions.cpp
