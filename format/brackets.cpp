@@ -5,20 +5,58 @@
 // the output.
 #include "format/format.h"
 
+#include "format/line_tail.h"
 #include "nesting/levels.h"
 
-// '{': one brace level deeper.
+#include <string_view>
+
+namespace {
+
+// Commands whose braced argument is typeset as text, also inside math:
+// there a blank counts and '$' opens math again.
+constexpr std::string_view text_group_commands[] = {
+    "text", "mbox", "hbox", "fbox", "textrm", "textbf", "textit", "texttt", "textsf", "textup",
+    "textsl", "textsc", "textmd", "textnormal", "intertext", "shortintertext", "emph",
+};
+
+// Whether the output line ends in one of those commands, blanks after it allowed.
+bool line_ends_in_text_group_command()
+{
+    int end = output_length;
+    while (end > 0 && output_line[end - 1] == ' ')
+        --end;
+    int start = end;
+    while (start > 0 && ((output_line[start - 1] >= 'a' && output_line[start - 1] <= 'z') ||
+                         (output_line[start - 1] >= 'A' && output_line[start - 1] <= 'Z')))
+        --start;
+    if (start == end || start == 0 || output_line[start - 1] != '\\' ||
+        escaped_in_output_line(start - 1))
+        return false;
+    const std::string_view name{output_line + start, static_cast<std::size_t>(end - start)};
+    for (std::string_view command : text_group_commands)
+        if (name == command)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// '{': one brace level deeper; after \text and its kin inside math, text again.
 void open_brace()
 {
     change_brace_level(+1);
+    if (math_level > 0 && line_ends_in_text_group_command())
+        set_math_aside();
     do_default();
 }
 
-// '}': closes a brace level.
+// '}': closes a brace level, and with it a text group inside math.
 void close_brace()
 {
     do_default();
     change_brace_level(-1);
+    if (math_is_set_aside())
+        bring_math_back();
 }
 
 // '[': one bracket level deeper.

@@ -19,6 +19,10 @@
 // Bytes in front of which out_token may break a line: " [<{(", marked at start-up.
 bool break_characters[256];
 
+// Where squeeze_yytext left the current token when the white space it removed
+// ended it; nullptr otherwise.
+const char* squeezed_token_end = nullptr;
+
 // Run by out_token after the next known command it writes; idle_hook when unarmed.
 TokenHook after_token_hook = idle_hook;
 
@@ -239,20 +243,45 @@ void out_token(std::string_view text)
     write_token(text, indent_column());
 }
 
+// Ends the line if it holds more than its indentation, so that a token can
+// start a line of its own.
+void start_token_line()
+{
+    bool trimmed = trimmed_to(indent_column());
+    if (output_length > indent_column())
+        end_line_before_command(trimmed);
+}
+
+// Ends the line after a command or group. Where the author wrote white space
+// after it, the line end takes its place; where not, TeX would read the new
+// line end as a space, so it is hidden with '%' as before a command.
+void end_line_after_command(bool spaced)
+{
+    const int next = spaced ? ' ' : peek_char();
+    const bool author_space = next == end_of_input || is_white(next);
+    if (!author_space && line_end_needs_percent())
+        out_char('%');
+    out_newline();
+}
+
 // A token on a line of its own, at the current indentation.
 void out_token_line(std::string_view text)
 {
     const bool is_current_token = text.data() == yytext;
+    // A token may end in the blanks its rule took along (`\item `), which
+    // squeeze_yytext removes: they are the author's white space after it.
+    bool spaced = !text.empty() && is_white(static_cast<unsigned char>(text.back()));
+    if (is_current_token && squeezed_token_end == yytext + yyleng)
+        spaced = true;
     if (text.empty() || text[0] != '@') {
         squeeze_yytext();
         if (is_current_token)
             text = token_text();
     }
-    bool trimmed = trimmed_to(indent_column());
-    if (output_length > indent_column())
-        end_line_before_command(trimmed);
+    squeezed_token_end = nullptr;
+    start_token_line();
     out_token(text);
-    out_newline();
+    end_line_after_command(spaced);
 }
 
 // The default action: writes the current token, on the next line when it does
@@ -306,6 +335,8 @@ void squeeze_yytext()
     int end = start;
     while (end < yyleng && is_white(static_cast<unsigned char>(yytext[end])))
         ++end;
+    if (end == yyleng)
+        squeezed_token_end = yytext + start;
     std::memmove(yytext + start, yytext + end, static_cast<std::size_t>(yyleng - end));
     yyleng -= end - start;
     yytext[yyleng] = '\0';
@@ -462,5 +493,5 @@ void do_newline_before()
 void do_newline_after()
 {
     do_default();
-    out_newline();
+    end_line_after_command(false);
 }

@@ -107,6 +107,8 @@ inline int output_char_back(int k)
 // format/emit.cpp
 void out_token(std::string_view text);
 void out_token_line(std::string_view text);
+void start_token_line();
+void end_line_after_command(bool spaced);   // spaced: the author wrote white space
 void do_default();
 void squeeze_yytext();
 void do_blanks();

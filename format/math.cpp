@@ -67,13 +67,28 @@ void do_displaymath()
         end_display_math();
 }
 
+namespace {
+
+// Writes a math delimiter on a line of its own. The line end before an
+// opener and after a closer lies in text, where TeX would read it as a
+// space; the math level changes between the two line ends, so that each is
+// judged where it stands.
+void math_delimiter_line(const std::string& text, int math_delta)
+{
+    start_token_line();
+    out_token(text);
+    change_math_level(math_delta);
+    end_line_after_command(false);
+}
+
+} // namespace
+
 // Opens display math: the delimiter on a line of its own, the formula one level deeper.
 void begin_display_math()
 {
     squeeze_yytext();
-    change_math_level(+1);
     const std::string token{token_text()};
-    out_token_line(delimiter_text(display_math_open));
+    math_delimiter_line(delimiter_text(display_math_open), +1);
     // The scanned delimiter names the level, whatever form was written.
     change_environment_level(+1, token);
 }
@@ -84,8 +99,7 @@ void end_display_math()
     after_token_hook = idle_hook;
     squeeze_yytext();
     change_environment_level(-1, token_text());
-    out_token_line(delimiter_text(display_math_close));
-    change_math_level(-1);
+    math_delimiter_line(delimiter_text(display_math_close), -1);
 }
 
 // Opens inline math: in the running line followed by one blank, or laid out
@@ -93,12 +107,12 @@ void end_display_math()
 void begin_inline_math()
 {
     squeeze_yytext();
-    change_math_level(+1);
     const std::string token{token_text()};
     if (display_for_inline) {
-        out_token_line(delimiter_text(inline_math_open));
+        math_delimiter_line(delimiter_text(inline_math_open), +1);
         change_environment_level(+1, token);
     } else {
+        change_math_level(+1);
         out_token(delimiter_text(inline_math_open));
         out_space();
     }
@@ -112,11 +126,11 @@ void end_inline_math()
     squeeze_yytext();
     if (display_for_inline) {
         change_environment_level(-1, token_text());
-        out_token_line(delimiter_text(inline_math_close));
+        math_delimiter_line(delimiter_text(inline_math_close), -1);
     } else {
         trim_to_indent();
         out_space();
         out_token(delimiter_text(inline_math_close));
+        change_math_level(-1);
     }
-    change_math_level(-1);
 }

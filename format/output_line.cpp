@@ -94,9 +94,16 @@ void out_char_slow(int c)
     }
 
     // A line feed, or a blank at or past the width, which becomes the line end.
-    if (no_wrap == 0)
+    // Where a blank of the author's stands (the one that wraps, or blanks
+    // trimmed here), the line end takes its place; after a bare '{' it would
+    // otherwise add a space, so there it is hidden with '%'.
+    bool trimmed = false;
+    if (no_wrap == 0) {
+        const int before = output_length;
         trim_trailing_blanks(0);
-    if (plain && texinfo_mode == 0 && line_ends_in_open_brace())
+        trimmed = output_length != before;
+    }
+    if (plain && texinfo_mode == 0 && c == '\n' && !trimmed && line_ends_in_open_brace())
         append('%');
     append('\r');
     append('\n');

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 int brace_level = 0;
 int bracket_level = 0;
@@ -30,6 +31,15 @@ int environment_lines[recorded_levels];
 char* environment_names[recorded_levels];
 
 namespace {
+
+// Math set aside while a text group inside it is open (\text{...}): the
+// brace level inside the group, and the math level with its lines.
+struct SetAsideMath {
+    int brace_level;
+    int level;
+    int lines[recorded_levels];
+};
+std::vector<SetAsideMath> math_set_aside;
 
 // At most this many open levels are listed in a report: entries 1 to 24.
 constexpr int listed_levels = recorded_levels - 1;
@@ -204,6 +214,9 @@ void shift_environment_level(int delta)
 void check_brace_level(const char* where, int reset)
 {
     check_level(brace_counter, where, reset);
+    // Braces cleared by a sectional command close every text group inside math.
+    if (reset)
+        math_set_aside.clear();
 }
 
 // Reports an open or negative bracket level at where.
@@ -280,4 +293,32 @@ void print_line_list(const int* lines, char* const* names, int count)
     }
     if (count > 0)
         std::fputc('\n', stderr);
+}
+
+// A text group inside math has just opened: '$' there opens math again, so
+// the math level is set aside until the group's closing brace.
+void set_math_aside()
+{
+    SetAsideMath saved{brace_level, math_level, {}};
+    std::memcpy(saved.lines, math_lines, sizeof math_lines);
+    math_set_aside.push_back(saved);
+    math_level = 0;
+    std::memset(math_lines, 0, sizeof math_lines);
+}
+
+// After a closing brace: the math of every text group it closed comes back.
+void bring_math_back()
+{
+    while (!math_set_aside.empty() && brace_level < math_set_aside.back().brace_level) {
+        const SetAsideMath& saved = math_set_aside.back();
+        math_level = saved.level;
+        std::memcpy(math_lines, saved.lines, sizeof math_lines);
+        math_set_aside.pop_back();
+    }
+}
+
+// Whether some text group inside math is open.
+bool math_is_set_aside()
+{
+    return !math_set_aside.empty();
 }

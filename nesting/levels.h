@@ -17,6 +17,9 @@ void check_paren_level(const char* where, int reset);
 void check_math_level(const char* where, int reset);
 void check_environment_level(const char* where, int reset);
 void count_nesting_char(int c);
+void set_math_aside();               // a text group inside math opens (\text{)
+void bring_math_back();              // after a '}': groups it closed give math back
+bool math_is_set_aside();
 void compare_environment_names(const char* open_name, const char* close_name);
 void print_line_list(const int* lines, char* const* names, int count);
 

@@ -80,6 +80,21 @@ int get_char()
     return c;
 }
 
+int peek_char()
+{
+    // Reading and giving back must leave the scanner's line-start mark as it was,
+    // or a '%' after a token would be taken for one that begins its line.
+    start_scanner();
+    const bool at_line_start = current_buffer->at_line_start;
+    const FILE* stream = yyin;
+    int c = get_char();
+    unget_char(c);
+    // A character read from the next file begins that file's first line.
+    if (yyin == stream)
+        current_buffer->at_line_start = at_line_start;
+    return c;
+}
+
 void unget_char(int c)
 {
     if (c == '\n')

@@ -11,6 +11,7 @@ void unput(int c);                   // push one character back
 void yyless(int n);                  // cut the current token to n characters
 int get_char();                      // input() with CR LF folded and line_number counted
 void unget_char(int c);              // unput() that uncounts a line feed; ignores end_of_input
+int peek_char();                     // the next get_char() without taking it
 void ECHO();                         // write yytext unchanged to yyout
 
 // Receives every block read from the input when set (scanner/buffers.cpp).

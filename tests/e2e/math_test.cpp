@@ -92,8 +92,9 @@ TEST(Math, InlineClosedByDisplayCloser)
 {
     // The $$ after a closes the inline math as display math; the inline opener
     // recorded no environment, so the closer meets the empty one around it.
+    // The line ends around b stand in text where the author wrote no space.
     RunResult r = format_tex("$a$$b$$\n");
-    EXPECT_EQ(r.out, crlf("$ a\n$$\nb\n$$\n"));
+    EXPECT_EQ(r.out, crlf("$ a\n$$%\nb%\n$$\n"));
     EXPECT_EQ(r.err, "a.tex:1:begin/end environment name mismatch\n"
                      "\tbegin {} at line 0: end {$$} at line 1\n"
                      "a.tex:1:negative environment level at this line: reset to zero\n"

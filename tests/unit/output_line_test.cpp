@@ -98,7 +98,8 @@ TEST_F(OutputLine, OpenBraceAtTheLineEndIsProtected)
         const char* expected;
     };
     const Case cases[] = {
-        {"\\foo{  ", 0, 0, 0, "\\foo{%\r\n"},    // trailing blanks go first
+        {"\\foo{", 0, 0, 0, "\\foo{%\r\n"},      // the line end would add a space
+        {"\\foo{  ", 0, 0, 0, "\\foo{\r\n"},     // the author's blank becomes the line end
         {"\\foo{", 1, 0, 0, "\\foo{\r\n"},       // a comment is copied as it is
         {"\\foo{", 0, 1, 0, "\\foo{\r\n"},       // so is verbatim text
         {"@code{", 0, 0, 1, "@code{\r\n"},       // '%' is text in Texinfo
