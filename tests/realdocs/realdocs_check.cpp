@@ -5,7 +5,10 @@
 //   - a second run on the same file writes the same bytes and diagnostics;
 //   - no text is lost: every non-white-space character of the file reaches the
 //     output in order (tests/e2e/text_checks.h). A run that a fatal error stops
-//     on purpose is checked up to the line where it stopped.
+//     on purpose is checked up to the line where it stopped;
+//   - TeX (or makeinfo) reads the output as it reads the file: every run is
+//     made with --verify, and a file it reports fails unless known_readings.txt
+//     lists it with the cause.
 // Texinfo files are formatted as they are and under -@. At the end it prints the
 // figures: files, bytes, statuses, stops, time.
 //
@@ -16,7 +19,7 @@
 //
 // --style FILE formats every document with -s FILE as well (the shipped style file).
 //
-//   realdocs_check --quillfold EXE [--known FILE] [--jobs N] [--once] [--style FILE] [--exclude TEXT]... [--list] PACKAGE...
+//   realdocs_check --quillfold EXE [--known FILE] [--readings FILE] [--jobs N] [--once] [--style FILE] [--exclude TEXT]... [--list] PACKAGE...
 #include "e2e/text_checks.h"
 
 #include <algorithm>
@@ -80,7 +83,11 @@ struct RunOutput {
     bool timed_out = false;
 };
 
-// A reason, from known_stops.txt, why a file may end with status 2.
+// The diagnostic of --verify.
+constexpr std::string_view reads_differently = ":formatted text reads differently to TeX\n";
+
+// A reason, from known_stops.txt, why a file may end with status 2; or, from
+// known_readings.txt, why TeX may read a file's output differently.
 struct KnownStop {
     std::string path_suffix;
     std::string reason;
@@ -90,6 +97,8 @@ struct Verdict {
     std::vector<std::string> failures;  // empty: the file passed in every mode
     std::vector<int> statuses;          // one per mode
     std::vector<std::string> stops;     // fatal or scanner messages that ended a mode early
+    int verified = 0;                   // modes whose output was compared with the file
+    int listed = 0;                     // modes that read differently, listed with their cause
 };
 
 std::string read_all(const std::string& path)
@@ -232,11 +241,11 @@ std::string first_line(const std::string& text)
 
 // Formats one document in each of its modes and judges the runs.
 Verdict check_document(const Document& doc, const std::string& exe, const std::string& folder,
-                       const std::vector<KnownStop>& known)
+                       const std::vector<KnownStop>& known, const std::vector<KnownStop>& readings)
 {
     Verdict verdict;
     const std::string input = read_all(doc.path);
-    std::vector<std::string> options = {"-n", "-q"};
+    std::vector<std::string> options = {"-n", "-q", "--verify"};
     if (!style_file.empty())
         options.insert(options.end(), {"-s", style_file});
     std::vector<std::vector<std::string>> modes = {options};
@@ -291,6 +300,19 @@ Verdict check_document(const Document& doc, const std::string& exe, const std::s
         std::string lost = text_checks::describe_lost_text(input, first.out, options);
         if (!lost.empty())
             fail("lost text: " + lost);
+
+        if (check_up_to != std::string::npos)
+            continue;   // a stopped run compares nothing
+        ++verdict.verified;
+        if (std::size_t at = first.err.find(reads_differently); at != std::string::npos) {
+            std::size_t begin = first.err.rfind('\n', at);
+            begin = begin == std::string::npos ? 0 : begin + 1;
+            const std::string where = first.err.substr(begin, at - begin);
+            if (known_stop_for(readings, doc.path) != nullptr)
+                ++verdict.listed;
+            else
+                fail("TeX reads the output differently at " + where);
+        }
     }
     return verdict;
 }
@@ -313,7 +335,7 @@ std::vector<KnownStop> read_known_stops(const std::string& path)
 
 void usage(const char* program)
 {
-    std::fprintf(stderr, "usage: %s --quillfold EXE [--known FILE] [--jobs N] [--once] [--style FILE] [--exclude TEXT]... [--list] PACKAGE...\n", program);
+    std::fprintf(stderr, "usage: %s --quillfold EXE [--known FILE] [--readings FILE] [--jobs N] [--once] [--style FILE] [--exclude TEXT]... [--list] PACKAGE...\n", program);
     std::exit(2);
 }
 
@@ -323,6 +345,7 @@ int main(int argc, char** argv)
 {
     std::string exe;
     std::string known_path;
+    std::string readings_path;
     int jobs = 2;
     bool list_only = false;
     std::vector<std::string> packages;
@@ -333,6 +356,8 @@ int main(int argc, char** argv)
             exe = argv[++i];
         else if (a == "--known" && i + 1 < argc)
             known_path = argv[++i];
+        else if (a == "--readings" && i + 1 < argc)
+            readings_path = argv[++i];
         else if (a == "--jobs" && i + 1 < argc)
             jobs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--exclude" && i + 1 < argc)
@@ -352,6 +377,8 @@ int main(int argc, char** argv)
         usage(argv[0]);
     exe = fs::absolute(exe).string();
     std::vector<KnownStop> known = known_path.empty() ? std::vector<KnownStop>{} : read_known_stops(known_path);
+    std::vector<KnownStop> readings =
+        readings_path.empty() ? std::vector<KnownStop>{} : read_known_stops(readings_path);
 
     // The documents, each once, under the first package that installs it.
     std::vector<Document> docs;
@@ -406,7 +433,7 @@ int main(int argc, char** argv)
     for (int w = 0; w < jobs; ++w) {
         workers.emplace_back([&] {
             for (std::size_t i = next++; i < docs.size(); i = next++)
-                verdicts[i] = check_document(docs[i], exe, folder, known);
+                verdicts[i] = check_document(docs[i], exe, folder, known, readings);
         });
     }
     for (auto& w : workers)
@@ -422,6 +449,8 @@ int main(int argc, char** argv)
     std::uintmax_t bytes = 0;
     int modes = 0;
     int failed_files = 0;
+    int verified = 0;
+    int listed = 0;
     for (std::size_t i = 0; i < docs.size(); ++i) {
         std::error_code ec;
         std::uintmax_t size = fs::file_size(docs[i].path, ec);
@@ -436,6 +465,8 @@ int main(int argc, char** argv)
             stops[s].push_back(docs[i].path);
         if (!verdicts[i].failures.empty())
             ++failed_files;
+        verified += verdicts[i].verified;
+        listed += verdicts[i].listed;
     }
 
     int shown = 0;
@@ -463,6 +494,8 @@ int main(int argc, char** argv)
         for (std::size_t k = 0; k < files.size() && k < 10; ++k)
             std::printf("      %s\n", files[k].c_str());
     }
+    std::printf("  what TeX reads compared in %d runs; %d read differently and are listed with their cause\n",
+                verified, listed);
     std::printf("realdocs: %zu files passed, %d failed\n", docs.size() - failed_files, failed_files);
     return failed_files == 0 ? 0 : 1;
 }
