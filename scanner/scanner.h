@@ -10,6 +10,10 @@ void yyless(int n);                  // cut the current token to n characters
 int get_char();                      // input() with CR LF folded and line_number counted
 void unget_char(int c);              // unput() that uncounts a line feed; ignores end_of_input
 void ECHO();                         // write yytext unchanged to yyout
+// Whether only blanks and tabs stood before the current token on its input
+// line, whatever the raw reading in front of it: a comment after a line end
+// that paragraph_end read ahead still begins its line.
+extern bool token_begins_line;
 [[noreturn]] void scanner_fatal(const char* message);  // "%s\n" on stderr, status 2
 
 // scanner/actions.cpp
