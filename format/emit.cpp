@@ -410,6 +410,8 @@ void paragraph_end()
 // right after a backslash or '@'.
 void do_comment()
 {
+    if (copy_format_off_region())
+        return;
     for (int i = 0; i < yyleng; ++i) {
         if (i == 0 || (yytext[i - 1] != '\\' && yytext[i - 1] != '@'))
             count_nesting_char(static_cast<unsigned char>(yytext[i]));

@@ -174,5 +174,8 @@ void do_tabular();
 void begin_tabular();
 void end_tabular();
 
+// format/format_off.cpp
+bool copy_format_off_region();
+
 // format/banner.cpp
 void write_banner();

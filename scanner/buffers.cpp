@@ -127,6 +127,7 @@ void flush_buffer(ScanBuffer* buffer)
     buffer->storage[1] = '\0';
     buffer->position = buffer->storage;
     buffer->at_line_start = true;
+    buffer->line_blank = true;
     buffer->status = BufferStatus::fresh;
     if (buffer == current_buffer)
         load_buffer_state();
@@ -187,6 +188,7 @@ ScanBuffer* yy_scan_buffer(char* base, std::size_t size)
     buffer->char_count = static_cast<int>(buffer->size);
     buffer->interactive = false;
     buffer->at_line_start = true;
+    buffer->line_blank = true;
     buffer->refill_allowed = false;
     buffer->status = BufferStatus::fresh;
     switch_to_buffer(buffer);

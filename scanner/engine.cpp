@@ -20,6 +20,7 @@ char hold_char = '\0';
 int char_count = 0;
 bool buffer_switched = false;
 bool scanner_started = false;
+bool token_begins_line = true;
 
 namespace {
 
@@ -157,6 +158,22 @@ AfterRefill end_of_buffer(Match& m)
     return result == RefillResult::continue_scan ? AfterRefill::resume : AfterRefill::last_match;
 }
 
+// Carries the buffer's line_blank flag over the token just set up, which
+// began with the flag at before. Most tokens end in text, which settles it at
+// once; a token of blanks and tabs alone leaves it as it was.
+void pass_token_on_line(bool before)
+{
+    token_begins_line = before;
+    for (int i = yyleng - 1; i >= 0; --i) {
+        const char c = yytext[i];
+        if (c == '\n' || (c != ' ' && c != '\t')) {
+            current_buffer->line_blank = c == '\n';
+            return;
+        }
+    }
+    current_buffer->line_blank = before;
+}
+
 } // namespace
 
 void start_scanner()
@@ -231,6 +248,7 @@ int yylex()
         set_token(yytext, m.cp - trail_length[action]);
         if (yyleng > 0)
             current_buffer->at_line_start = yytext[yyleng - 1] == '\n';
+        pass_token_on_line(current_buffer->line_blank);
         rule_actions[action]();
     }
 }
@@ -239,6 +257,7 @@ void yyless(int n)
 {
     *scan_position = hold_char;
     set_token(yytext, yytext + n);
+    pass_token_on_line(token_begins_line);
 }
 
 void ECHO()

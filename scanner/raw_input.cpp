@@ -7,6 +7,14 @@
 
 #include <cstring>
 
+namespace {
+
+// The buffer's line_blank flag before the last character that input() read:
+// a character given back leaves the line as it was before it was read.
+bool line_blank_before_read = true;
+
+} // namespace
+
 int input()
 {
     start_scanner();
@@ -40,6 +48,9 @@ int input()
     *scan_position = '\0';
     hold_char = *++scan_position;
     current_buffer->at_line_start = c == '\n';
+    line_blank_before_read = current_buffer->line_blank;
+    if (c != ' ' && c != '\t')
+        current_buffer->line_blank = c == '\n';
     return c;
 }
 
@@ -63,6 +74,7 @@ void unput(int c)
     *--scan_position = static_cast<char>(c);
     yytext = token;
     hold_char = static_cast<char>(c);
+    b.line_blank = line_blank_before_read;
 }
 
 int get_char()

@@ -21,6 +21,7 @@ struct ScanBuffer {
     bool owns_storage;    // the engine allocated storage: it may grow it and frees it
     bool interactive;     // a terminal: read one line at a time
     bool at_line_start;   // the next character to be scanned begins a line
+    bool line_blank;      // nothing but blanks and tabs stands before it on its line
     bool refill_allowed;  // false for buffers over memory
     BufferStatus status;
 };

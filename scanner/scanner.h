@@ -17,6 +17,12 @@ void ECHO();                         // write yytext unchanged to yyout
 // Receives every block read from the input when set (scanner/buffers.cpp).
 using InputRecorder = void (*)(const char* bytes, std::size_t count);
 extern InputRecorder input_recorder;
+
+// Whether only blanks and tabs stood before the current token on its input
+// line, whatever the raw reading in front of it: a comment after a line end
+// that paragraph_end read ahead still begins its line.
+extern bool token_begins_line;
+
 [[noreturn]] void scanner_fatal(const char* message);  // "%s\n" on stderr, status 2
 
 // scanner/actions.cpp
