@@ -1,0 +1,199 @@
+// The pieces that the TeX and the Texinfo readers share: character classes,
+// a small token queue, and the two lexers that feed the common space filter.
+// Nothing here knows how the formatter lays out its text.
+#pragma once
+
+#include "verify/tex_reading.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace verify {
+
+constexpr bool is_letter(unsigned char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// A blank as the readers see it: a lone CR, VT and FF read as blanks too.
+// Callers test for a line end first, so that the CR of a CR LF pair is never a blank.
+constexpr bool is_blank(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The length of the line end at pos: 1 for LF, 2 for CR LF, 0 for anything else.
+inline std::size_t line_end_length(std::string_view text, std::size_t pos)
+{
+    if (pos >= text.size())
+        return 0;
+    if (text[pos] == '\n')
+        return 1;
+    if (text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')
+        return 2;
+    return 0;
+}
+
+// The end of the line that holds pos: the offset of its LF (or of the CR of a
+// CR LF pair), or the end of the text.
+inline std::size_t line_content_end(std::string_view text, std::size_t pos)
+{
+    std::size_t lf = text.find('\n', pos);
+    if (lf == std::string_view::npos)
+        return text.size();
+    return (lf > pos && text[lf - 1] == '\r') ? lf - 1 : lf;
+}
+
+// The offset after the line end that follows pos (or the end of the text).
+inline std::size_t next_line_start(std::string_view text, std::size_t pos)
+{
+    std::size_t lf = text.find('\n', pos);
+    return lf == std::string_view::npos ? text.size() : lf + 1;
+}
+
+inline std::string_view trim_trailing_blanks(std::string_view s)
+{
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+inline std::string_view trim_blanks(std::string_view s)
+{
+    s = trim_trailing_blanks(s);
+    while (!s.empty() && is_blank(static_cast<unsigned char>(s.front())))
+        s.remove_prefix(1);
+    return s;
+}
+
+// Whether only blanks and tabs stand between line_start and pos.
+inline bool only_blanks_before(std::string_view text, std::size_t line_start, std::size_t pos)
+{
+    for (std::size_t i = line_start; i < pos; ++i)
+        if (text[i] != ' ' && text[i] != '\t')
+            return false;
+    return true;
+}
+
+// Text copied byte for byte from start to end. TeX reads the last line of a
+// text with its line end whether the file has one or not, so a copy that runs
+// to the very end of the text leaves out one final line end.
+inline std::string_view raw_text(std::string_view text, std::size_t start, std::size_t end)
+{
+    std::string_view raw = text.substr(start, end - start);
+    if (end == text.size() && !raw.empty() && raw.back() == '\n') {
+        raw.remove_suffix(1);
+        if (!raw.empty() && raw.back() == '\r')
+            raw.remove_suffix(1);
+    }
+    return raw;
+}
+
+// The tokens one step of a lexer made, waiting to be taken in order.
+class TokenQueue {
+public:
+    void push(ReadingKind kind, std::size_t offset, std::string_view text)
+    {
+        items_.push_back({kind, offset, text});
+    }
+    bool empty() const { return head_ == items_.size(); }
+    ReadingToken pop()
+    {
+        ReadingToken token = items_[head_++];
+        if (head_ == items_.size()) {
+            items_.clear();
+            head_ = 0;
+        }
+        return token;
+    }
+
+private:
+    std::vector<ReadingToken> items_;
+    std::size_t head_ = 0;
+};
+
+// TeX's reading under the standard category codes, with math mode, verbatim
+// material, short verbs and format-off regions. Spaces come out raw; the
+// common filter drops the ones next to paragraph breaks.
+class TexLexer {
+public:
+    TexLexer(std::string_view text, const ReadingOptions& options);
+    // One step: pushes zero or more tokens; false once the text is used up.
+    bool step(TokenQueue& out);
+
+private:
+    enum class State { new_line, mid_line, skip_blanks };
+    // An open math mode, or a text-mode box argument inside math.
+    struct Frame {
+        bool math;
+        bool display;
+        int depth;   // brace depth inside the box argument
+    };
+    // A text-mode box command seen in math, waiting for its text argument.
+    struct PendingBox {
+        bool active = false;
+        int depth = 0;
+        int groups_to_skip = 0;
+    };
+
+    bool in_math() const { return !frames_.empty() && frames_.back().math; }
+    bool is_name_letter(unsigned char c) const { return is_letter(c) || (c == '@' && at_letter_); }
+    void space(TokenQueue& out, std::size_t at);
+    void character(TokenQueue& out);
+    void comment(TokenQueue& out);
+    void format_off_region(TokenQueue& out);
+    void control_sequence(TokenQueue& out);
+    void control_word(TokenQueue& out, std::size_t at, std::string_view word);
+    bool environment(TokenQueue& out, std::size_t at, std::string_view word);
+    void verbatim_body(TokenQueue& out, std::string_view name, bool include_end);
+    void delimited_text(TokenQueue& out, std::size_t start, std::size_t delimiter_at);
+    void declare_short_verb(bool make);
+    void load_packages();
+    void follow_at_catcode();
+    void dollar(TokenQueue& out);
+    void math_open(TokenQueue& out, ReadingKind kind, std::size_t at, std::string_view text,
+                   bool display);
+    void math_close(TokenQueue& out, ReadingKind kind, std::size_t at, std::string_view text);
+    void obeyed_line(TokenQueue& out);
+    std::size_t skip_white_space(std::size_t p) const;
+
+    std::string_view text_;
+    ReadingOptions options_;
+    std::size_t pos_ = 0;
+    std::size_t line_start_ = 0;
+    State state_ = State::new_line;
+    bool at_letter_;
+    bool obeying_ = false;
+    std::array<bool, 256> short_verb_{};
+    std::vector<Frame> frames_;
+    int brace_depth_ = 0;
+    PendingBox pending_box_;
+    std::string end_string_;   // reused for the end of each verbatim body
+};
+
+// makeinfo's reading: @-commands, folded white space, line commands with their
+// line argument, @c comments and verbatim blocks.
+class TexinfoLexer {
+public:
+    explicit TexinfoLexer(std::string_view text);
+    bool step(TokenQueue& out);
+
+private:
+    enum class State { new_line, mid_line, skip_blanks };
+
+    void command(TokenQueue& out);
+    void comment(TokenQueue& out, std::size_t at);
+    void format_off_region(TokenQueue& out);
+    void verbatim_block(TokenQueue& out, std::string_view word);
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t line_start_ = 0;
+    State state_ = State::new_line;
+    std::string end_string_;
+};
+
+} // namespace verify
