@@ -100,7 +100,11 @@ void end_line_before_command(bool trimmed)
 {
     if (!trimmed && texinfo_mode != 0)
         return;
-    if (!trimmed && line_end_needs_percent())
+    if (trimmed) {
+        out_newline_for_blank();
+        return;
+    }
+    if (line_end_needs_percent())
         out_char('%');
     out_newline();
 }
@@ -258,8 +262,11 @@ void start_token_line()
 void end_line_after_command(bool spaced)
 {
     const int next = spaced ? ' ' : peek_char();
-    const bool author_space = next == end_of_input || is_white(next);
-    if (!author_space && line_end_needs_percent())
+    if (next == end_of_input || is_white(next)) {
+        out_newline_for_blank();
+        return;
+    }
+    if (line_end_needs_percent())
         out_char('%');
     out_newline();
 }
@@ -438,12 +445,20 @@ void do_comment()
     in_comment = 0;
 }
 
-// After \obeylines and its kin: the command, then all remaining input unchanged.
+// After \obeylines and its kin: the command, then all remaining input as
+// written. Every line end and blank counts there, so nothing wraps and no
+// line is indented; only the blanks at line ends go.
 void copy_rest_verbatim()
 {
     do_default();
-    for (int c = get_char(); c != end_of_input; c = get_char())
+    no_wrap = 1;
+    for (int c = get_char(); c != end_of_input; c = get_char()) {
+        if (c == '\n')
+            trim_trailing_blanks(0);
         out_char(c);
+    }
+    trim_trailing_blanks(0);
+    no_wrap = 0;
 }
 
 // A citation starts a line; a tie before it is dropped, its line end taking the
@@ -475,9 +490,13 @@ void do_footnote()
     if (output_length > 0 && (trimmed || texinfo_mode == 0)) {
         bool ends_in_comment = output_char_back(0) == '%' &&
                                !escaped_in_output_line(output_length - 1);
-        if (!trimmed && !ends_in_comment)
-            out_char('%');
-        out_newline();
+        if (trimmed) {
+            out_newline_for_blank();
+        } else {
+            if (!ends_in_comment)
+                out_char('%');
+            out_newline();
+        }
     }
     do_default();
 }

@@ -7,6 +7,7 @@
 
 // format/output_line.cpp
 void out_newline();
+void out_newline_for_blank();
 void out_spaces(int n);
 void out_string(std::string_view text);
 void flush_output_line();

@@ -14,13 +14,15 @@ inline bool escaped_in_output_line(int index)
     return (backslashes & 1) != 0;
 }
 
-// Whether the line ends in a control word (an unescaped backslash, then letters
-// or '@'), after which TeX skips the line end anyway.
+// Whether the line ends in a control word (an unescaped backslash, then
+// letters), after which TeX skips the line end anyway. A name with '@' does
+// not count: whether '@' is a letter depends on where the text is read
+// (\makeatletter, a package file), and a '%' there is harmless either way.
 inline bool output_line_ends_in_control_word()
 {
     int i = output_length - 1;
     auto is_word_char = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '@';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     };
     while (i >= 0 && is_word_char(output_line[i]))
         --i;

@@ -128,8 +128,12 @@ void end_inline_math()
         change_environment_level(-1, token_text());
         math_delimiter_line(delimiter_text(inline_math_close), -1);
     } else {
-        trim_to_indent();
-        out_space();
+        // The blank goes inside the math; a closer with no math open (`\)`
+        // as a character code) stands in text, where a blank would count.
+        if (math_level > 0) {
+            trim_to_indent();
+            out_space();
+        }
         out_token(delimiter_text(inline_math_close));
         change_math_level(-1);
     }

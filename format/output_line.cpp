@@ -31,6 +31,10 @@ constexpr int kept_tail = 256;
 // failure is reported only the first time.
 bool output_failed = false;
 
+// Set by out_newline_for_blank for the line end it makes: that line end
+// stands where the author wrote white space.
+bool line_end_for_blank = false;
+
 constexpr const char* output_failure_message = "output failure: perhaps disk full?";
 
 // Discards what the line holds after a write error and stops the run.
@@ -103,8 +107,10 @@ void out_char_slow(int c)
         trim_trailing_blanks(0);
         trimmed = output_length != before;
     }
-    if (plain && texinfo_mode == 0 && c == '\n' && !trimmed && line_ends_in_open_brace())
+    if (plain && texinfo_mode == 0 && c == '\n' && !trimmed && !line_end_for_blank &&
+        line_ends_in_open_brace())
         append('%');
+    line_end_for_blank = false;
     append('\r');
     append('\n');
     flush_output_line();
@@ -132,6 +138,15 @@ void out_plain_run_slow(std::string_view run)
 void out_newline()
 {
     out_char('\n');
+}
+
+// Ends the current line where the author wrote white space (trimmed before,
+// or following in the input): the line end is that space, so no '%' hides it.
+void out_newline_for_blank()
+{
+    line_end_for_blank = true;
+    out_char('\n');
+    line_end_for_blank = false;
 }
 
 // n blanks; nothing for n <= 0.

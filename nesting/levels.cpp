@@ -243,8 +243,10 @@ void check_environment_level(const char* where, int reset)
     check_level(environment_counter, where, reset);
 }
 
-// The effect of one character of comment text: its braces, brackets,
-// parentheses and dollars count like those of the text. In Texinfo '$' is text.
+// The effect of one character of comment text: its braces, brackets and
+// parentheses count like those of the text. Its dollars do not: the math
+// level decides where the formatter may add blanks and line ends unhidden,
+// and a '$' in a comment (`% $Id$`, `% costs $5`) opens no math for TeX.
 void count_nesting_char(int c)
 {
     switch (c) {
@@ -254,10 +256,6 @@ void count_nesting_char(int c)
     case ']': change_bracket_level(-1); break;
     case '(': change_paren_level(+1); break;
     case ')': change_paren_level(-1); break;
-    case '$':
-        if (texinfo_mode == 0)
-            change_math_level(math_level > 0 ? -1 : +1);
-        break;
     default: break;
     }
 }

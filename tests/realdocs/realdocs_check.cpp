@@ -469,13 +469,14 @@ int main(int argc, char** argv)
         listed += verdicts[i].listed;
     }
 
+    constexpr int max_shown = 200;
     int shown = 0;
     for (const auto& v : verdicts)
         for (const auto& f : v.failures)
-            if (shown++ < 40)
+            if (shown++ < max_shown)
                 std::printf("FAIL %s\n", f.c_str());
-    if (shown > 40)
-        std::printf("... and %d more failures\n", shown - 40);
+    if (shown > max_shown)
+        std::printf("... and %d more failures\n", shown - max_shown);
 
     std::printf("realdocs: %zu files, %.1f MB, %d modes formatted %s (%d runs) in %.1f s\n", docs.size(),
                 bytes / 1e6, modes, single_run ? "once each" : "twice each", (single_run ? 1 : 2) * modes, seconds);

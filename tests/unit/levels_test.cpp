@@ -259,11 +259,8 @@ TEST_F(Levels, CommentCharactersMoveTheCounters)
     EXPECT_EQ(brace_level, 1);
     EXPECT_EQ(bracket_level, 1);
     EXPECT_EQ(paren_level, 1);
-    EXPECT_EQ(math_level, 1);
-    count_nesting_char('$');                       // a second dollar closes
-    EXPECT_EQ(math_level, 0);
-    texinfo_mode = 1;
-    count_nesting_char('$');                       // text in Texinfo
+    EXPECT_EQ(math_level, 0);                      // a dollar in a comment opens no math
+    count_nesting_char('$');
     EXPECT_EQ(math_level, 0);
     for (int c : {'}', ']', ')'})
         count_nesting_char(c);
