@@ -23,6 +23,9 @@ bool break_characters[256];
 // ended it; nullptr otherwise.
 const char* squeezed_token_end = nullptr;
 
+// Set where a verb text ended at its line: that line end must stay a line end.
+int keep_next_line_end = 0;
+
 // Run by out_token after the next known command it writes; idle_hook when unarmed.
 TokenHook after_token_hook = idle_hook;
 
@@ -78,11 +81,14 @@ bool escaped_in_token(std::string_view text, std::size_t p)
 
 // Whether a line end made here, where the author wrote no white space, must be
 // hidden from TeX with '%'. It need not be after white space, after a '%' that
-// no backslash escapes, after a control word (TeX skips the line end there)
-// or inside math; Texinfo takes '%' as text, so there it never is.
+// no backslash escapes, or after a control word (TeX skips the line end there);
+// Texinfo takes '%' as text, so there it never is. Inside math a line end
+// does no harm; but where the math was opened by a '$' inside braces it is
+// only the formatter's guess (macro bodies, alignment templates), so there
+// the '%' is written all the same: it is harmless either way.
 bool line_end_needs_percent()
 {
-    if (texinfo_mode != 0 || math_level > 0)
+    if (texinfo_mode != 0 || (math_level > 0 && math_is_sure))
         return false;
     int last = output_char_back(0);
     if (last < 0 || last == ' ' || last == '\t' || last == '\r')
@@ -157,7 +163,9 @@ namespace {
 // Kept out of line so that the common case in out_token stays light.
 [[gnu::noinline]] void out_token_pieces(std::string_view text, int indent, const bool* breaks)
 {
-    if (output_length < indent)
+    // Only a line of blanks is indented: blanks added after text on a short
+    // line (`^^` alone) would be read by TeX.
+    if (output_length < indent && line_holds_only_blanks())
         start_indented_line();
     if (output_length == indent && text.find_first_not_of(' ') == std::string_view::npos)
         return;
@@ -355,7 +363,7 @@ void do_blanks()
     // The indentation stays put while blanks are written, so one reckoning serves.
     const int indent = indent_column();
     trim_trailing_blanks(indent);
-    if (output_length <= indent)
+    if (output_length <= indent && line_holds_only_blanks())
         return;   // a line of indentation alone takes no blank
     int c0 = output_char_back(0);
     bool sentence_end = c0 == '!' || c0 == ':' || c0 == '?';
@@ -398,10 +406,17 @@ void paragraph_end()
         unget_char(c);
 
     if (line_feeds == 0) {
+        if (keep_next_line_end) {
+            keep_next_line_end = 0;
+            trim_trailing_blanks(0);
+            out_newline_for_blank();
+            return;
+        }
         trim_to_indent();
         out_space();
         return;
     }
+    keep_next_line_end = 0;
     trim_trailing_blanks(0);
     if (output_length > 0)
         out_newline();

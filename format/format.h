@@ -70,10 +70,20 @@ inline void out_plain_run(std::string_view run)
     out_plain_run_slow(run);
 }
 
-// One blank, unless the line holds no more than its indentation.
+// Whether the line holds nothing but blanks (a line start at its indentation).
+inline bool line_holds_only_blanks()
+{
+    for (int i = 0; i < output_length; ++i)
+        if (output_line[i] != ' ')
+            return false;
+    return true;
+}
+
+// One blank, unless the line holds nothing but its indentation. A line
+// shorter than the indentation that already holds text keeps the blank.
 inline void out_space()
 {
-    if (output_length > indent_column())
+    if (output_length > indent_column() || !line_holds_only_blanks())
         out_char(' ');
 }
 
@@ -106,6 +116,7 @@ inline int output_char_back(int k)
 }
 
 // format/emit.cpp
+extern int keep_next_line_end;       // the next single line end is written as one
 void out_token(std::string_view text);
 void out_token_line(std::string_view text);
 void start_token_line();
@@ -157,6 +168,9 @@ void copy_line_rest();
 void do_index();
 
 // format/math.cpp
+// Whether the innermost math that is open was opened where TeX surely reads
+// math (not a '$' inside braces, where the dollar count may be wrong).
+extern bool math_is_sure;
 void do_math();
 void do_displaymath();
 void begin_display_math();

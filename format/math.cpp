@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+bool math_is_sure = false;
+
 namespace {
 
 // The punctuation marks the scanner keeps glued to a math delimiter ($. $$; \]. \),).
@@ -69,15 +71,28 @@ void do_displaymath()
 
 namespace {
 
+// Whether the math that the delimiter token opens or closes is surely math
+// to TeX. '\(', '\[' and the math environments are math wherever they stand.
+// Whether a '$' opens or closes is only the formatter's count of dollars,
+// which a macro body or alignment template (`\halign{$##$}`, `\def\a{$}`)
+// leads astray; in running text, at brace level 0, the count is what TeX reads.
+bool surely_math(std::string_view token)
+{
+    return !token.starts_with("$") || brace_level == 0;
+}
+
 // Writes a math delimiter on a line of its own. The line end before an
 // opener and after a closer lies in text, where TeX would read it as a
 // space; the math level changes between the two line ends, so that each is
 // judged where it stands.
 void math_delimiter_line(const std::string& text, int math_delta)
 {
+    const bool sure = surely_math(token_text());
     start_token_line();
     out_token(text);
     change_math_level(math_delta);
+    if (math_delta > 0)
+        math_is_sure = sure;
     end_line_after_command(false);
 }
 
@@ -114,7 +129,9 @@ void begin_inline_math()
     } else {
         change_math_level(+1);
         out_token(delimiter_text(inline_math_open));
-        out_space();
+        math_is_sure = surely_math(token);
+        if (math_is_sure)
+            out_space();
     }
 }
 
@@ -130,7 +147,7 @@ void end_inline_math()
     } else {
         // The blank goes inside the math; a closer with no math open (`\)`
         // as a character code) stands in text, where a blank would count.
-        if (math_level > 0) {
+        if (math_level > 0 && surely_math(token_text())) {
             trim_to_indent();
             out_space();
         }

@@ -52,7 +52,7 @@ void write_held_text()
 {
     std::string_view text{verbatim_buffer.data(), verbatim_held};
     if (!no_wrap) {
-        if (output_length < indent_column())
+        if (output_length < indent_column() && line_holds_only_blanks())
             start_indented_line();
         if (output_length + static_cast<int>(text.size()) > line_width && output_char_back(0) == ' ' &&
             output_length > indent_column())
@@ -133,8 +133,12 @@ void do_verb()
                 if (verbatim_held >= verbatim_flush_threshold)
                     write_held_text();
                 if (c == '\n' && !newlines_pass) {
-                    error_message("newline in verbatim string changed to space");
-                    c = ' ';
+                    // A verb text ends at its line (LaTeX stops there too); a
+                    // line end made a blank would change what TeX reads, in a
+                    // macro body, say, where the verb command is only stored.
+                    unget_char(c);
+                    keep_next_line_end = 1;
+                    break;
                 }
                 hold(c);
                 if (c == delimiter && doubled_delimiter) {

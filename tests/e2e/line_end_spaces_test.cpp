@@ -81,10 +81,12 @@ TEST(LineEndSpaces, MathDelimitersInText)
     expect_cases({
         {"no blank outside inline math where the author wrote none",
          {}, "word$x$word\n", "word$ x $word\n"},
-        {"math inside text inside display math",
-         {}, "\\[ a_{\\text{$i$ odd}} \\]\n", "\\[\n    a_{\\text{$ i $ odd}}\n\\]\n"},
+        {"math inside text inside display math: inside braces no blank is added",
+         {}, "\\[ a_{\\text{$i$ odd}} \\]\n", "\\[\n    a_{\\text{$i$ odd}}\n\\]\n"},
         {"glued math inside text inside display math",
-         {}, "\\[ a \\text{b$i$c} \\]\n", "\\[\n    a \\text{b$ i $c}\n\\]\n"},
+         {}, "\\[ a \\text{b$i$c} \\]\n", "\\[\n    a \\text{b$i$c}\n\\]\n"},
+        {"dollars inside braces: the count of dollars may be wrong there",
+         {}, "\\foo{x$}\\foo{$y}\n", "\\foo{x$}\\foo{$y}\n"},
         {"display math glued to the text around it",
          {}, "a\\[x\\]b\n", "a%\n\\[\n    x\n\\]%\nb\n"},
         {"inline math laid out as display math, glued to the text around it",
@@ -92,4 +94,11 @@ TEST(LineEndSpaces, MathDelimitersInText)
         {"inline math laid out as display math, blanks around it",
          {"-d"}, "a $x$ b\n", "a\n$\n    x\n$\nb\n"},
     });
+}
+
+TEST(LineEndSpaces, MathCloserWithoutMathIsText)
+{
+    // `\)` as a character code: no math is open, so no blank goes before it.
+    RunResult r = run_quillfold({"-n", "-q", "a.tex"}, {{"a.tex", "\\sfcode`\\)=0\n"}});
+    EXPECT_EQ(r.out, crlf("\\sfcode`\\)=0\n"));
 }

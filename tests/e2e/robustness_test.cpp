@@ -227,10 +227,9 @@ TEST(Robustness, UnterminatedTexinfoExample)
 TEST(Robustness, UnterminatedVerbAcrossLines)
 {
     RunResult r = run_quillfold({"-n", "a.tex"}, {{"a.tex", "see \\verb|abc def\nmore text\n"}});
-    EXPECT_EQ(r.out, crlf("see \\verb|abc def more text\n"));
-    EXPECT_EQ(r.err, "a.tex:2:newline in verbatim string changed to space\n"
-                     "a.tex:3:newline in verbatim string changed to space\n");
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, crlf("see \\verb|abc def\nmore text\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }
 
 TEST(Robustness, UnterminatedVerbAtEndOfInput)

@@ -65,12 +65,11 @@ TEST(Verb, CommandWithoutDelimitedText)
     expect_clean(format_tex("\\verb"), "\\verb\n");
 }
 
-TEST(Verb, NewlineBecomesABlankWithADiagnostic)
+TEST(Verb, TextEndsAtItsLineAndTheLineEndStays)
 {
-    RunResult r = format_tex("\\verb|a\nb| c\n");
-    EXPECT_EQ(r.out, crlf("\\verb|a b| c\n"));
-    EXPECT_EQ(r.err, "a.tex:2:newline in verbatim string changed to space\n");
-    EXPECT_EQ(r.status, 1);
+    // TeX ends a verb text at its line; joining the lines would change what it reads.
+    expect_clean(format_tex("\\verb|a\nb| c\n"), "\\verb|a\nb| c\n");
+    expect_clean(format_tex("\\verb|a\n\nb\n"), "\\verb|a\n\nb\n");
 }
 
 TEST(Verb, LitKeepsItsNewlines)

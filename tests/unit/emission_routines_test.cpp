@@ -102,9 +102,18 @@ TEST_F(Emission, NoPercentInsideMathOrTexinfo)
 {
     hold(std::string(66, 'x'));
     math_level = 1;
+    math_is_sure = true;
     out_token("ab(cdef)");
     out_newline();
     EXPECT_EQ(written(), std::string(66, 'x') + "ab\r\n    (cdef)\r\n");
+    capture_again();
+
+    // Math opened by a '$' inside braces may be no math to TeX: the '%' is harmless.
+    hold(std::string(66, 'x'));
+    math_is_sure = false;
+    out_token("ab(cdef)");
+    out_newline();
+    EXPECT_EQ(written(), std::string(66, 'x') + "ab%\r\n    (cdef)\r\n");
     capture_again();
 
     math_level = 0;
@@ -320,6 +329,7 @@ TEST_F(Emission, LineEndsBeforeCommands)
     for (const Case& c : cases) {
         set_token("\\ref{x}");
         math_level = c.math;
+        math_is_sure = c.math > 0;
         texinfo_mode = c.texinfo;
         hold(c.line);
         c.routine();
