@@ -15,6 +15,7 @@
 #include "format/short_verb.h"
 #include "scanner/scanner.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -45,8 +46,18 @@ constexpr Declaration declarations[] = {
 
 // The shortest and longest command above: most control words are ruled out
 // by their length alone.
-constexpr std::size_t shortest_command = 10;
-constexpr std::size_t longest_command = 18;
+constexpr std::size_t shortest_command = [] {
+    std::size_t shortest = declarations[0].command.size();
+    for (const Declaration& declaration : declarations)
+        shortest = std::min(shortest, declaration.command.size());
+    return shortest;
+}();
+constexpr std::size_t longest_command = [] {
+    std::size_t longest = 0;
+    for (const Declaration& declaration : declarations)
+        longest = std::max(longest, declaration.command.size());
+    return longest;
+}();
 
 // The delimiter that the classes and packages of the category short-verb declare.
 constexpr int package_delimiter = '|';
@@ -58,11 +69,6 @@ constexpr std::size_t read_ahead_limit = 1024;
 constexpr bool is_blank(int c)
 {
     return c == ' ' || c == '\t' || c == '\r';
-}
-
-constexpr bool is_letter(int c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 // Raw characters read past the command, kept so that they can all be given back.
