@@ -119,8 +119,8 @@ void unget_char(int c)
 // Makes text the current token again, in front of the characters given back
 // after it. An action that reads ahead before its token is written needs
 // this: a refill of the buffer, or the end of the input, may have overwritten
-// the token where it stood. The beginning-of-line flag is set as the token's
-// own rule set it.
+// the token where it stood. The line-start flags are set as the token's
+// own rule set them.
 void retake_token(std::string_view text)
 {
     for (auto c = text.rbegin(); c != text.rend(); ++c)
@@ -132,4 +132,5 @@ void retake_token(std::string_view text)
     hold_char = *scan_position;
     *scan_position = '\0';
     current_buffer->at_line_start = !text.empty() && text.back() == '\n';
+    pass_token_on_line(token_begins_line);
 }

@@ -47,6 +47,8 @@ TEST(ShortVerb, DeclarationItselfIsUnchanged)
         {"fancyvrb", "\\DefineShortVerb[frame=single]{\\|}\n", "\\DefineShortVerb[frame=single]{\\|}\n"},
         {"deleted while active", declared + "\\DeleteShortVerb{\\|}\n", declared + "\\DeleteShortVerb{\\|}\n"},
         {"at the end of input", "x \\MakeShortVerb", "x \\MakeShortVerb\n"},
+        // What was read ahead goes back: the comment still follows a blank.
+        {"a comment after it", "x \\MakeShortVerb %c\n  y\n", "x \\MakeShortVerb %c\ny\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
