@@ -138,7 +138,7 @@ void start_continuation_line()
 [[gnu::noinline]] void run_armed_hook(std::string_view text)
 {
     const StyleEntry* entry = lookup_command(text);
-    if (entry == nullptr)
+    if (entry == nullptr || is_short_verb_entry(entry))
         return;
     TokenHook hook = after_token_hook;
     after_token_hook = idle_hook;

@@ -180,6 +180,7 @@ void end_inline_math();
 
 // format/verbatim.cpp
 void do_verb();
+void write_verb_text(std::string_view text);
 void do_verbatim();
 void begin_verbatim();
 void end_verbatim();

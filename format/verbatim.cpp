@@ -45,19 +45,26 @@ void hold(int c)
     verbatim_buffer[verbatim_held++] = static_cast<char>(c);
 }
 
-// Writes the held verb text as one unit. A text that does not fit moves to a
-// new line only where the line ends in a blank after more than its
-// indentation, so the break never adds a space and never makes an empty line.
+// Makes room for a verb text of the given length, written as one unit. A
+// text that does not fit moves to a new line only where the line ends in a
+// blank after more than its indentation, so the break never adds a space and
+// never makes an empty line.
+void place_verb_text(std::size_t length)
+{
+    if (output_length < indent_column() && line_holds_only_blanks())
+        start_indented_line();
+    if (output_length + static_cast<int>(length) > line_width && output_char_back(0) == ' ' &&
+        output_length > indent_column())
+        out_newline();
+}
+
+// Writes the held verb text; only its first piece is placed, the later ones
+// follow it unbroken.
 void write_held_text()
 {
     std::string_view text{verbatim_buffer.data(), verbatim_held};
-    if (!no_wrap) {
-        if (output_length < indent_column() && line_holds_only_blanks())
-            start_indented_line();
-        if (output_length + static_cast<int>(text.size()) > line_width && output_char_back(0) == ' ' &&
-            output_length > indent_column())
-            out_newline();
-    }
+    if (!no_wrap)
+        place_verb_text(text.size());
     no_wrap = 1;
     out_string(text);
     verbatim_held = 0;
@@ -156,6 +163,16 @@ void do_verb()
         }
     }
     write_held_text();
+    no_wrap = 0;
+}
+
+// Writes a delimited text that must reach TeX unchanged (a short verb text)
+// as one unit, exactly as do_verb writes a command and its text.
+void write_verb_text(std::string_view text)
+{
+    place_verb_text(text.size());
+    no_wrap = 1;
+    out_string(text);
     no_wrap = 0;
 }
 

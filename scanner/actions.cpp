@@ -3,6 +3,7 @@
 #include "scanner/scanner.h"
 #include "driver/settings.h"
 #include "format/format.h"
+#include "format/short_verb.h"
 #include "style/style.h"
 
 namespace {
@@ -23,9 +24,12 @@ void texinfo_line_break()
 }
 
 // Rule 87: a sentence end. The mark is written and followed by two blanks,
-// whatever blanks the author put after it.
+// whatever blanks the author put after it. A mark declared a short verb
+// delimiter opens a short verb text instead.
 void sentence_end()
 {
+    if (short_verb_count != 0 && take_short_verb())
+        return;
     out_char(static_cast<unsigned char>(yytext[0]));
     out_space();
     out_space();
@@ -72,6 +76,15 @@ void texinfo_command()
         dispatch_command();
     else
         do_default();
+}
+
+// Rules 104 to 107: numbers and runs of text, written as they stand unless
+// they hold a short verb delimiter.
+void text_run()
+{
+    if (short_verb_count != 0 && take_short_verb())
+        return;
+    do_default();
 }
 
 // Rule 109: a line end; the look-ahead for a blank line is paragraph_end's.
@@ -131,7 +144,8 @@ const RuleAction rule_actions[119] = {
     texinfo_command,                                                   // 96 @word
     dispatch_command,                                                  // 97 \word
     do_default, do_default, do_default, do_default, do_default,        // 98-102
-    do_default, do_default, do_default, do_default, do_default,        // 103-107 words, numbers, text
+    do_default,                                                        // 103 words
+    text_run, text_run, text_run, text_run,                            // 104-107 numbers, text
     out_space,                                                         // 108 \v \f \r
     line_end,                                                          // 109
     do_ampersand,                                                      // 110

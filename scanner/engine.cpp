@@ -158,6 +158,8 @@ AfterRefill end_of_buffer(Match& m)
     return result == RefillResult::continue_scan ? AfterRefill::resume : AfterRefill::last_match;
 }
 
+} // namespace
+
 // Carries the buffer's line_blank flag over the token just set up, which
 // began with the flag at before. Most tokens end in text, which settles it at
 // once; a token of blanks and tabs alone leaves it as it was.
@@ -173,8 +175,6 @@ void pass_token_on_line(bool before)
     }
     current_buffer->line_blank = before;
 }
-
-} // namespace
 
 void start_scanner()
 {

@@ -13,6 +13,10 @@ extern bool scanner_started;         // the first-call set-up of yylex has run
 
 enum class RefillResult { continue_scan, last_match, end_of_file };
 
+// Carries the line's blank-so-far flag over the token just set up, which
+// began with the flag at before.
+void pass_token_on_line(bool before);
+
 // Moves the unfinished token to the start of the buffer and reads more input after it.
 RefillResult refill_buffer();
 

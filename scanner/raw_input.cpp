@@ -6,6 +6,7 @@
 #include "driver/settings.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -113,4 +114,23 @@ void unget_char(int c)
         --line_number;
     if (c != end_of_input)
         unput(c);
+}
+
+// Makes text the current token again, in front of the characters given back
+// after it. An action that reads ahead before its token is written needs
+// this: a refill of the buffer, or the end of the input, may have overwritten
+// the token where it stood. The line-start flags are set as the token's
+// own rule set them.
+void retake_token(std::string_view text)
+{
+    for (auto c = text.rbegin(); c != text.rend(); ++c)
+        unput(static_cast<unsigned char>(*c));
+    *scan_position = hold_char;
+    yytext = scan_position;
+    yyleng = static_cast<int>(text.size());
+    scan_position += text.size();
+    hold_char = *scan_position;
+    *scan_position = '\0';
+    current_buffer->at_line_start = !text.empty() && text.back() == '\n';
+    pass_token_on_line(token_begins_line);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 constexpr int end_of_input = -1;     // what input() and get_char() return at the end
 
@@ -12,6 +13,7 @@ void yyless(int n);                  // cut the current token to n characters
 int get_char();                      // input() with CR LF folded and line_number counted
 void unget_char(int c);              // unput() that uncounts a line feed; ignores end_of_input
 int peek_char();                     // the next get_char() without taking it
+void retake_token(std::string_view text);  // text becomes the token again, before what was given back
 void ECHO();                         // write yytext unchanged to yyout
 
 // Receives every block read from the input when set (scanner/buffers.cpp).

@@ -1,10 +1,13 @@
-// The twenty style categories: the names a style line may give and the handler
-// that lays out every command of that category. The order is the search order
-// of find_category; the row with a null name ends the table.
+// The style categories: the names a style line may give and the handler that
+// lays out every command of that category. The order is the search order of
+// find_category; the row with a null name ends the table. The last category,
+// short-verb, holds no commands: its words are the classes and packages that
+// make '|' a short verb delimiter.
 #include "style/style.h"
 #include "format/format.h"
+#include "format/short_verb.h"
 
-const Category category_table[21] = {
+const Category category_table[category_count + 1] = {
     {"chapter", nullptr, do_chapter},
     {"chapter-line", nullptr, do_chapter_line},
     {"cite", nullptr, do_cite},
@@ -25,6 +28,7 @@ const Category category_table[21] = {
     {"tabular", nullptr, do_tabular},
     {"verb", nullptr, do_verb},
     {"verbatim", nullptr, do_verbatim},
+    {"short-verb", nullptr, do_short_verb},
     {nullptr, nullptr, nullptr},
 };
 
@@ -36,4 +40,11 @@ const Category* find_category(std::string_view name)
             return row;
     }
     return nullptr;
+}
+
+// Whether an entry names a class or package of the category short-verb: such
+// an entry never acts as a command or an environment.
+bool is_short_verb_entry(const StyleEntry* entry)
+{
+    return entry != nullptr && entry->handler == do_short_verb;
 }

@@ -351,10 +351,12 @@ const char* environment_name(std::string_view token)
 // The entry of an opening or closing environment token. Its name is keyed as
 // a style word is, so that a starred environment (\begin{Verbatim*}) finds
 // the entry of its name without the star, as it would if the style word had
-// been written with the star.
+// been written with the star. A class or package name of the category
+// short-verb is no environment: \begin{doc} stays an ordinary one.
 const StyleEntry* lookup_environment(std::string_view token)
 {
-    return lookup_command(command_key(environment_name(token)));
+    const StyleEntry* entry = lookup_command(command_key(environment_name(token)));
+    return is_short_verb_entry(entry) ? nullptr : entry;
 }
 
 // Releases the command table and its keys; lookups find nothing afterwards.

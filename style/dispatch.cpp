@@ -61,11 +61,13 @@ void report_bad_pattern(char offender, std::string_view command_word)
 
 // Hands the current control word to its category's handler, arming the hook
 // that copies its arguments; a word not in the table is plain text, and an
-// unknown @-command is reported in Texinfo mode.
+// unknown @-command is reported in Texinfo mode. A word of the category
+// short-verb names a class or package, not a command.
 void dispatch_command()
 {
+    note_short_verb_declaration();
     const StyleEntry* entry = lookup_command(token_text());
-    if (entry != nullptr) {
+    if (entry != nullptr && !is_short_verb_entry(entry)) {
         after_token_hook = pattern_hook;
         entry->handler();
         return;

@@ -17,8 +17,10 @@ struct StyleEntry {
 using Category = StyleEntry;
 
 // style/categories.cpp
-extern const Category category_table[21];        // twenty rows and an end row
+constexpr int category_count = 21;
+extern const Category category_table[category_count + 1];   // and an end row
 const Category* find_category(std::string_view name);
+bool is_short_verb_entry(const StyleEntry* entry);
 
 // style/command_table.cpp
 extern StyleEntry* style_entries;
@@ -44,6 +46,9 @@ void load_builtin_styles();
 
 // style/builtin_styles.cpp
 extern const char* const builtin_style_lines[];  // ends with nullptr
+
+// style/short_verb_declarations.cpp
+void note_short_verb_declaration();
 
 // style/dispatch.cpp
 void dispatch_command();

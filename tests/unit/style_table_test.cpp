@@ -3,6 +3,7 @@
 #include "driver/driver.h"
 #include "driver/settings.h"
 #include "format/format.h"
+#include "format/short_verb.h"
 #include "style/keys.h"
 #include "style/style.h"
 #include "unit/style_state_fixture.h"
@@ -115,6 +116,41 @@ TEST_F(StyleTable, WordsAreFoundUnderTheirKeysAndKeepTheirPattern)
     EXPECT_EQ(category_of("\\Runin"), "chapter");
     EXPECT_EQ(category_of("\\runin"), "list-item");
     EXPECT_EQ(category_of("\\RUNIN"), "(none)");
+}
+
+TEST_F(StyleTable, TwentyOneCategoriesInSearchOrder)
+{
+    constexpr std::string_view names[] = {
+        "chapter", "chapter-line", "cite", "command-argument", "command-line", "default",
+        "comment", "displaymath", "environment", "footnote", "index", "list", "list-item",
+        "math", "newline-after", "newline-before", "standalone", "tabular", "verb", "verbatim",
+        "short-verb",
+    };
+    static_assert(std::size(names) == category_count);
+    for (int i = 0; i < category_count; ++i) {
+        EXPECT_EQ(category_table[i].category_name, names[i]) << "row " << i + 1;
+        EXPECT_EQ(find_category(names[i]), &category_table[i]);
+    }
+    EXPECT_EQ(category_table[category_count].category_name, nullptr);
+    EXPECT_EQ(find_category("short-verb")->handler, &do_short_verb);
+    EXPECT_EQ(find_category("short_verb"), nullptr);
+}
+
+// Class and package names of the category short-verb are found by
+// lookup_command, but are no environments, whatever token names them.
+TEST_F(StyleTable, ShortVerbNamesAreNoEnvironments)
+{
+    parse("environment : doc proof");
+    parse("short-verb : doc shortvrb");
+    make_hash_table();
+    ASSERT_NE(lookup_command("doc"), nullptr);
+    EXPECT_STREQ(lookup_command("doc")->category_name, "short-verb");
+    EXPECT_TRUE(is_short_verb_entry(lookup_command("shortvrb")));
+    EXPECT_FALSE(is_short_verb_entry(lookup_command("proof")));
+    EXPECT_FALSE(is_short_verb_entry(nullptr));
+    for (std::string_view token : {"\\begin{doc}", "\\end{doc}", "\\begin{shortvrb*}", "\\doc"})
+        EXPECT_EQ(lookup_environment(token), nullptr) << token;
+    EXPECT_EQ(lookup_environment("\\begin{proof}")->handler, &do_environment);
 }
 
 TEST_F(StyleTable, LaterEntriesWin)
