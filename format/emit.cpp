@@ -525,9 +525,15 @@ void do_newline_before()
     do_default();
 }
 
-// The command ends its line.
+// The command ends its line. In Texinfo no '%' can hide a line end, so a
+// command glued to what follows it (`@*@*`) keeps it on its line.
 void do_newline_after()
 {
     do_default();
+    if (texinfo_mode != 0) {
+        const int next = peek_char();
+        if (next != end_of_input && !is_white(next))
+            return;
+    }
     end_line_after_command(false);
 }

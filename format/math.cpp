@@ -71,14 +71,14 @@ void do_displaymath()
 
 namespace {
 
-// Whether the math that the delimiter token opens or closes is surely math
-// to TeX. '\(', '\[' and the math environments are math wherever they stand.
-// Whether a '$' opens or closes is only the formatter's count of dollars,
-// which a macro body or alignment template (`\halign{$##$}`, `\def\a{$}`)
-// leads astray; in running text, at brace level 0, the count is what TeX reads.
-bool surely_math(std::string_view token)
+// Whether the math that the current delimiter opens or closes is surely math
+// to TeX. Whether a '$' opens or closes is only the formatter's count of
+// dollars, and a delimiter inside braces may stand in a macro body or an
+// alignment template (`\halign{$##$}`, `\def\a{$}`, `\def\[{...}`), where
+// the count leads astray; in running text, at brace level 0, it is what TeX reads.
+bool surely_math()
 {
-    return !token.starts_with("$") || brace_level == 0;
+    return brace_level == 0;
 }
 
 // Writes a math delimiter on a line of its own. The line end before an
@@ -87,7 +87,7 @@ bool surely_math(std::string_view token)
 // judged where it stands.
 void math_delimiter_line(const std::string& text, int math_delta)
 {
-    const bool sure = surely_math(token_text());
+    const bool sure = surely_math();
     start_token_line();
     out_token(text);
     change_math_level(math_delta);
@@ -129,7 +129,7 @@ void begin_inline_math()
     } else {
         change_math_level(+1);
         out_token(delimiter_text(inline_math_open));
-        math_is_sure = surely_math(token);
+        math_is_sure = surely_math();
         if (math_is_sure)
             out_space();
     }
@@ -147,7 +147,7 @@ void end_inline_math()
     } else {
         // The blank goes inside the math; a closer with no math open (`\)`
         // as a character code) stands in text, where a blank would count.
-        if (math_level > 0 && surely_math(token_text())) {
+        if (math_level > 0 && surely_math()) {
             trim_to_indent();
             out_space();
         }

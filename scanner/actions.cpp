@@ -14,6 +14,28 @@ void token_line()
     out_token_line(token_text());
 }
 
+// Rule 3, "\\": TeX's line break; in Texinfo a backslash is text (a macro
+// body writes `\\` for one backslash).
+void tex_line_break()
+{
+    if (texinfo_mode)
+        do_default();
+    else
+        do_newline_after();
+}
+
+// Rule 84, "@@", "@{", "@}": Texinfo's escaped characters. In TeX '@' is a
+// character like any other, and the brace after it opens or closes a group.
+void at_sign_pair()
+{
+    if (texinfo_mode != 0 || yytext[1] == '@') {
+        do_default();
+        return;
+    }
+    yyless(1);
+    do_default();
+}
+
 // Rule 83, "@*": Texinfo's forced line break; plain text in TeX.
 void texinfo_line_break()
 {
@@ -105,7 +127,7 @@ void single_char()
 const RuleAction rule_actions[119] = {
     nullptr,                                                           // no rule 0
     do_default, do_default,                                            // 1-2 \$ \%
-    do_newline_after,                                                  // 3 \\ and \\[len]
+    tex_line_break,                                                    // 3 \\ and \\[len]
     do_verb,                                                           // 4 \verb*
     do_verbatim, do_verbatim, do_verbatim, do_verbatim,                // 5-8 verbatim, verbatim*
     begin_tabular, begin_tabular, end_tabular, end_tabular,            // 9-12 tabular, tabular*
@@ -133,7 +155,7 @@ const RuleAction rule_actions[119] = {
     do_newline_before, do_newline_before, do_newline_before,           // 79-81
     do_newline_before,                                                 // 82
     texinfo_line_break,                                                // 83 @*
-    do_default,                                                        // 84 @@ @{ @}
+    at_sign_pair,                                                      // 84 @@ @{ @}
     do_math, do_displaymath,                                           // 85-86 $ $$
     sentence_end,                                                      // 87
     do_blanks,                                                         // 88
