@@ -421,7 +421,7 @@ void paragraph_end()
     if (output_length > 0)
         out_newline();
     out_newline();
-    check_math_level("paragraph end", 0);
+    check_math_level("paragraph end", 1);
     check_brace_level("end of paragraph", 0);
     check_bracket_level("end of paragraph", 0);
     check_paren_level("end of paragraph", 0);

@@ -63,9 +63,11 @@ bool TexLexer::step(TokenQueue& out)
         std::size_t at = pos_;
         pos_ += n;
         line_start_ = pos_;
-        if (state_ == State::new_line)
+        if (state_ == State::new_line) {
+            // A paragraph break ends math: TeX inserts the missing '$' there.
+            frames_.clear();
             out.push(ReadingKind::paragraph, at, {});
-        else if (state_ == State::mid_line)
+        } else if (state_ == State::mid_line)
             space(out, at);
         state_ = State::new_line;
         return true;

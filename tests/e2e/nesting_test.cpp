@@ -86,11 +86,15 @@ TEST(NestingRun, OpenLevelsAreReportedAgainAtEachBlankLine)
 
 TEST(NestingRun, ParagraphEndChecksMathFirst)
 {
+    // TeX ends inline math at a paragraph break (it inserts the missing $),
+    // so the count starts again there: the $ of line 3 opens math anew.
     RunResult r = format_file("$a [b\n\nc$ d]\n");
-    EXPECT_EQ(r.err, "a.tex:3:positive math mode level at paragraph end\n"
+    EXPECT_EQ(r.err, "a.tex:3:positive math mode level at paragraph end: reset to zero\n"
                      "\tUnclosed math environment at line 1\n"
                      "a.tex:3:positive bracket level at end of paragraph\n"
-                     "\tUnclosed open bracket at line 1\n");
+                     "\tUnclosed open bracket at line 1\n"
+                     "a.tex:4:positive math mode level at end of file\n"
+                     "\tUnclosed math environment at line 3\n");
     EXPECT_EQ(r.status, 1);
 }
 
