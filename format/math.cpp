@@ -8,11 +8,19 @@
 #include "format/format.h"
 #include "driver/settings.h"
 #include "nesting/levels.h"
+#include "scanner/scanner.h"
 
 #include <string>
 #include <string_view>
 
 bool math_is_sure = false;
+
+namespace {
+
+// Whether the innermost math that is open is inline math.
+bool inline_math_innermost = false;
+
+} // namespace
 
 namespace {
 
@@ -63,6 +71,12 @@ void do_displaymath()
         do_default();
         return;
     }
+    // In inline math TeX reads "$$" as a closer and an opener: `$a$$b$`.
+    if (math_level > 0 && inline_math_innermost && token_text().starts_with("$$")) {
+        yyless(1);
+        end_inline_math();
+        return;
+    }
     if (math_level <= 0)
         begin_display_math();
     else
@@ -104,6 +118,7 @@ void begin_display_math()
     squeeze_yytext();
     const std::string token{token_text()};
     math_delimiter_line(delimiter_text(display_math_open), +1);
+    inline_math_innermost = false;
     // The scanned delimiter names the level, whatever form was written.
     change_environment_level(+1, token);
 }
@@ -123,6 +138,7 @@ void begin_inline_math()
 {
     squeeze_yytext();
     const std::string token{token_text()};
+    inline_math_innermost = true;
     if (display_for_inline) {
         math_delimiter_line(delimiter_text(inline_math_open), +1);
         change_environment_level(+1, token);

@@ -88,20 +88,14 @@ TEST(Math, ConversionsAndLayouts)
     }
 }
 
-TEST(Math, InlineClosedByDisplayCloser)
+TEST(Math, DollarsAfterInlineMathCloseAndOpen)
 {
-    // The $$ after a closes the inline math as display math; the inline opener
-    // recorded no environment, so the closer meets the empty one around it.
-    // The line ends around b stand in text where the author wrote no space.
+    // In inline math TeX reads "$$" as a closer and an opener: $a$, $b$, then
+    // a last $ that opens math left open at the end.
     RunResult r = format_tex("$a$$b$$\n");
-    EXPECT_EQ(r.out, crlf("$ a\n$$%\nb%\n$$\n"));
-    EXPECT_EQ(r.err, "a.tex:1:begin/end environment name mismatch\n"
-                     "\tbegin {} at line 0: end {$$} at line 1\n"
-                     "a.tex:1:negative environment level at this line: reset to zero\n"
-                     "a.tex:2:positive math mode level at end of file\n"
-                     "\tUnclosed math environment at line 1\n"
-                     "a.tex:2:positive environment level at end of file\n"
-                     "\tUnclosed open environment at line 1 {$$}\n");
+    EXPECT_EQ(r.out, crlf("$ a $$ b $$\n"));
+    EXPECT_EQ(r.err, "a.tex:2:positive math mode level at end of file\n"
+                     "\tUnclosed math environment at line 1\n");
     EXPECT_EQ(r.status, 1);
 }
 
