@@ -185,7 +185,6 @@ void do_verbatim();
 void begin_verbatim();
 void end_verbatim();
 void copy_until_end();
-void strip_leading_blanks();
 void do_tabular();
 void begin_tabular();
 void end_tabular();

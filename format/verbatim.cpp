@@ -102,7 +102,8 @@ void close_verbatim_copy(int c)
     unget_char(c);
     if (c != '\n' && c != end_of_input && first_blank != 0)
         unput(first_blank);
-    strip_leading_blanks();
+    // Blanks before the end string are the body's last line, which LaTeX
+    // typesets (visibly under verbatim*): they stay.
     change_environment_level(-1, end_string);
     no_wrap = 0;
     if (c == '\n')
@@ -234,20 +235,6 @@ void copy_until_end()
         else
             matched = 0;
     }
-}
-
-// Removes the blanks at the start of the output line, so that the closing
-// line of a verbatim environment starts at column 0.
-void strip_leading_blanks()
-{
-    int blanks = 0;
-    while (blanks < output_length && output_line[blanks] == ' ')
-        ++blanks;
-    if (blanks == 0)
-        return;
-    std::memmove(output_line, output_line + blanks, static_cast<std::size_t>(output_length - blanks));
-    output_length -= blanks;
-    output_line[output_length] = '\0';
 }
 
 // Handler for commands of the category tabular: tells an opener from a closer.

@@ -99,8 +99,9 @@ TEST(Verb, TextRunningToTheEndOfInput)
 
 TEST(Verbatim, BodyIsCopiedByteForByte)
 {
+    // The blanks before the end string belong to the body's last line.
     expect_clean(format_tex("text\n\\begin{verbatim}\n  a  \t \n\tb\n    \\end{verbatim}\nmore\n"),
-                 "text\n\\begin{verbatim}\n  a  \t \n\tb\n\\end{verbatim}\nmore\n");
+                 "text\n\\begin{verbatim}\n  a  \t \n\tb\n    \\end{verbatim}\nmore\n");
 }
 
 TEST(Verbatim, OpenerAndCloserStartAtColumnZeroInsideAnEnvironment)
