@@ -33,6 +33,7 @@ void record_output(const char* bytes, std::size_t count);
 void start_input_segment(const char* file_name);
 void mark_output_start();            // after the banner
 void verify_formatted_text();        // compare and report the first difference
+void forget_kept_texts();            // a fresh start: nothing kept
 extern int run_stopped;              // a fatal error ended the run (driver/diagnostics.cpp)
 
 // driver/exit.cpp: the one way the process ends early. The fuzzing build

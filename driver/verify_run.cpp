@@ -42,6 +42,15 @@ bool at_is_letter_in(const char* file_name)
 
 } // namespace
 
+// Forgets everything kept, for a run that starts afresh.
+void forget_kept_texts()
+{
+    kept_input.clear();
+    kept_output.clear();
+    output_start = 0;
+    segments.clear();
+}
+
 // Keeps a block of input as the scanner has read it.
 void record_input(const char* bytes, std::size_t count)
 {

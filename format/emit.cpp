@@ -476,23 +476,14 @@ void copy_rest_verbatim()
     no_wrap = 0;
 }
 
-// A citation starts a line; a tie before it is dropped, its line end taking the
-// tie's place. A tie alone on its line leaves no empty line behind.
+// A citation starts a line. A tie before it stays: TeX reads it as an
+// unbreakable space, which a line end would make breakable; so the line ends
+// after the tie, hidden with '%', as before any command glued to its text.
 void do_cite()
 {
     bool trimmed = trimmed_to(0);
-    if (output_length > 0) {
-        // `\~` is an accent, not a tie; in Texinfo '~' is text.
-        bool tie = output_char_back(0) == '~' && !escaped_in_output_line(output_length - 1) &&
-                   texinfo_mode == 0;
-        if (tie) {
-            --output_length;
-            output_line[output_length] = '\0';
-            trim_trailing_blanks(0);
-        }
-        if (output_length > 0)
-            end_line_before_command(trimmed || tie);
-    }
+    if (output_length > 0)
+        end_line_before_command(trimmed);
     do_default();
 }
 

@@ -203,9 +203,14 @@ void end_verbatim()
 void begin_verbatim()
 {
     change_environment_level(+1, token_text());
+    // Text glued to the opener gets no space: the line end is hidden.
+    const int before = output_length;
     trim_trailing_blanks(0);
-    if (output_length > 0)
+    if (output_length > 0) {
+        if (output_length == before && texinfo_mode == 0 && output_char_back(0) != '%')
+            out_char('%');
         out_newline();
+    }
     // Drops the indentation the new line started with.
     trim_trailing_blanks(0);
     out_string(token_text());

@@ -168,7 +168,7 @@ TEST(EmissionRun, LineEndsBeforeCommandsAddNoSpace)
         {"see item \\ref{x} here\n", "see item\n\\ref{x} here\n"},
         {"word\\footnote{x}\n", "word%\n\\footnote{x}\n"},
         {"100\\%\\footnote{x}\n", "100\\%%\n\\footnote{x}\n"},
-        {"see~\\cite{k}\n", "see\n\\cite{k}\n"},
+        {"see~\\cite{k}\n", "see~%\n\\cite{k}\n"},   // the tie stays unbreakable
         {"see\\cite{k}\n", "see%\n\\cite{k}\n"},
         {"a \\\\ b\n", "a \\\\\nb\n"},
     };

@@ -444,3 +444,62 @@ TEST(StyleOption, MissingValueIsReported)
     EXPECT_EQ(r.err, ":1:-s option missing style filename\n" + usage_text);
     EXPECT_EQ(r.status, 1);
 }
+
+namespace {
+
+// The documents the long-option tests format: the fixtures and the typeset
+// fidelity documents, each with the options of its kind.
+struct VerifiedDocument {
+    std::string path;
+    bool texinfo;
+};
+
+std::vector<VerifiedDocument> verified_documents()
+{
+    const std::string root = QUILLFOLD_SOURCE_DIR;
+    return {
+        {root + "/tests/fixtures/documents/article.tex", false},
+        {root + "/tests/fixtures/documents/crlf.tex", false},
+        {root + "/tests/fixtures/documents/plain.tex", false},
+        {root + "/tests/fixtures/documents/styles.sty", false},
+        {root + "/tests/fixtures/documents/manual.texi", true},
+        {root + "/tests/fidelity/latex/glued.tex", false},
+        {root + "/tests/fidelity/latex/fancy.tex", false},
+        {root + "/tests/fidelity/texinfo/manual.texi", true},
+    };
+}
+
+} // namespace
+
+TEST(LongOptions, VerifyChangesNothingAndFindsTheDocumentsReadTheSame)
+{
+    const std::vector<std::vector<std::string>> option_sets = {
+        {"-n", "-q"}, {"-n", "-q", "-w", "40", "-i", "2"}, {"-n", "-q", "-m", "18", "-d"}};
+    for (const VerifiedDocument& doc : verified_documents()) {
+        for (std::vector<std::string> options : option_sets) {
+            if (doc.texinfo)
+                options.push_back("-@");
+            SCOPED_TRACE(doc.path + " " + options[options.size() - 1]);
+            std::vector<std::string> plain = options;
+            plain.push_back(doc.path);
+            std::vector<std::string> verified = options;
+            verified.push_back("--verify");
+            verified.push_back(doc.path);
+            RunResult a = run_quillfold(plain);
+            RunResult b = run_quillfold(verified);
+            EXPECT_EQ(b.out, a.out);
+            EXPECT_EQ(b.err, a.err);
+            EXPECT_EQ(b.status, a.status);
+        }
+    }
+}
+
+TEST(LongOptions, OtherWordsAreUnrecognized)
+{
+    for (const std::string word : {"--verify=yes", "--verif", "--help", "-verify"}) {
+        RunResult r = run_quillfold({"-n", word}, {}, "x\n");
+        EXPECT_EQ(r.out, crlf("x\n")) << word;
+        EXPECT_EQ(r.err, ":1:unrecognized option [" + word + "] ignored\n" + usage_text) << word;
+        EXPECT_EQ(r.status, 1) << word;
+    }
+}

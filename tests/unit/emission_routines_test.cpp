@@ -320,10 +320,10 @@ TEST_F(Emission, LineEndsBeforeCommands)
         {do_footnote, "item ", 0, 0, "item\r\n"},
         {do_footnote, "100\\%", 0, 0, "100\\%%\r\n"},
         {do_footnote, "\\relax", 0, 0, "\\relax%\r\n"},
-        {do_cite, "see~", 0, 0, "see\r\n"},                      // the line end takes the tie's place
+        {do_cite, "see~", 0, 0, "see~%\r\n"},                   // the tie stays unbreakable
         {do_cite, "see", 0, 0, "see%\r\n"},
-        {do_cite, "see ~ ", 0, 0, "see\r\n"},
-        {do_cite, "~", 0, 0, ""},                                 // nothing left: no empty line
+        {do_cite, "see ~ ", 0, 0, "see ~\r\n"},
+        {do_cite, "~", 0, 0, "~%\r\n"},
         {do_cite, "n\\~", 0, 0, "n\\~%\r\n"},                      // an accent stays
     };
     for (const Case& c : cases) {
