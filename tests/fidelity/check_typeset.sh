@@ -7,8 +7,8 @@
 # The document's folder (with any files it includes) is copied twice; one copy
 # of the document is replaced by quillfold's output. Texinfo goes through
 # makeinfo --plaintext, LaTeX through pdflatex (twice, for references) and
-# pdftotext. quillfold must report nothing: a correct document gives no
-# diagnostic. Exit 77 when the typesetting tools are not installed.
+# pdftotext. quillfold runs with --verify and must report nothing: a correct
+# document gives no diagnostic, and TeX reads its output as it reads the file. Exit 77 when the typesetting tools are not installed.
 set -euo pipefail
 
 kind=$1 quillfold=$2 style=$3 document=$4
@@ -34,7 +34,7 @@ cp -R "$(dirname "$document")/." "$work/formatted/"
 
 # Formats the copy in place of the original text.
 status=0
-"$quillfold" "${options[@]}" -s "$style" "$work/original/$name" \
+"$quillfold" "${options[@]}" --verify -s "$style" "$work/original/$name" \
   >"$work/formatted/$name" 2>"$work/diagnostics" || status=$?
 if [ "$status" -ne 0 ] || [ -s "$work/diagnostics" ]; then
   echo "quillfold ended with status $status and reported:"
