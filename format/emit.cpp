@@ -187,7 +187,7 @@ namespace {
         }
         if (may_break && breaks[c] && !line_fresh &&
             output_length + piece_length(text, p, breaks) + 1 > line_width &&
-            output_length > indent && !escaped_in_token(text, p)) {
+            output_length > indent && !line_holds_only_blanks() && !escaped_in_token(text, p)) {
             if (c != ' ')
                 end_line_before_command(false);
             else

@@ -102,3 +102,16 @@ TEST(LineEndSpaces, MathCloserWithoutMathIsText)
     RunResult r = run_quillfold({"-n", "-q", "a.tex"}, {{"a.tex", "\\sfcode`\\)=0\n"}});
     EXPECT_EQ(r.out, crlf("\\sfcode`\\)=0\n"));
 }
+
+TEST(LineEndSpaces, ATokenHoldingLineEndsMakesNoEmptyLine)
+{
+    // An optional argument over three lines at a narrow width: a break at the
+    // blanks that start its last line would leave an empty line, which TeX
+    // reads as a paragraph break.
+    const std::string input = "x\n\\item[\\hskip\\labelsep\\errorbullet\\enspace\n"
+                              "    \\ntt\\frenchspacing\\def\\@tempa{#1}%\n"
+                              "    \\expandafter\\strip@prefix\\meaning\\@tempa]\n";
+    RunResult r = run_quillfold({"-n", "-q", "-w", "40", "-i", "2", "--verify", "a.tex"}, {{"a.tex", input}});
+    EXPECT_EQ(r.out.find("\r\n\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+}
