@@ -23,15 +23,15 @@ namespace {
 // source tree. -q everywhere: no style file of the machine or of the current
 // folder may change what a finding does.
 constexpr std::string_view profiles[] = {
-    "-n -q STDIN",                       // plain LaTeX
-    "-n -q -@ STDIN",                    // Texinfo
-    "-n -q -m 18 -d STDIN",              // math rewritten, inline laid out as display
+    "-n -q --verify STDIN",              // plain LaTeX, with the equivalence check
+    "-n -q -@ --verify STDIN",           // Texinfo, with the equivalence check
+    "-n -q -m 18 -d --verify STDIN",     // math rewritten, inline laid out as display
     "-n -q -t -w 16 -i 16 STDIN",        // copied tabulars, narrowest width, deepest indent
     "-n -q FILE -w 256 -i 0 FILE",       // two files, settings changed between them
     "-n -q -s FILE FILE",                // the input is a style file as well
     "-q -e mode -f name -m 36 FILE",     // with the banner
     "-n -q -@ FILE -m 9 FILE",           // Texinfo over two files, an option between them
-    "-n -q -s SHIPPED STDIN",            // today's LaTeX vocabulary
+    "-n -q -s SHIPPED --verify STDIN",   // today's LaTeX vocabulary
     "-n -q -s SHIPPED -@ STDIN",         // today's Texinfo vocabulary
 };
 constexpr int profile_count = static_cast<int>(std::size(profiles));
