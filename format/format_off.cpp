@@ -385,12 +385,14 @@ void count_line(std::string_view text)
         }
         const int c = static_cast<unsigned char>(text[i]);
         switch (c) {
-        case '{': change_brace_level(+1); break;
-        case '}': change_brace_level(-1); break;
-        case '[': change_bracket_level(+1); break;
-        case ']': change_bracket_level(-1); break;
-        case '(': change_paren_level(+1); break;
-        case ')': change_paren_level(-1); break;
+        case '{':
+        case '}':
+        case '[':
+        case ']':
+        case '(':
+        case ')':
+            count_nesting_char(c);
+            break;
         case '%':
             if (!texinfo_mode)
                 return;   // a comment counts nothing here

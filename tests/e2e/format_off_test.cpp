@@ -9,27 +9,6 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-RunResult format_tex(const std::string& text)
-{
-    return run_quillfold({"-n", "a.tex"}, {{"a.tex", text}});
-}
-
-RunResult format_texi(const std::string& text)
-{
-    return run_quillfold({"-n", "-@", "a.texi"}, {{"a.texi", text}});
-}
-
-void expect_clean(const RunResult& r, const std::string& expected_lines)
-{
-    EXPECT_EQ(r.out, crlf(expected_lines));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-}
-
-} // namespace
-
 TEST(FormatOff, RegionIsCopiedByteForByte)
 {
     // Past the width, with runs of blanks, tabs, trailing blanks, a line

@@ -6,33 +6,6 @@
 
 #include <string>
 
-namespace {
-
-// Formats one LaTeX file without the banner.
-RunResult format_tex(const std::string& text, std::vector<std::string> options = {})
-{
-    options.insert(options.begin(), "-n");
-    options.push_back("a.tex");
-    return run_quillfold(options, {{"a.tex", text}});
-}
-
-// Formats one Texinfo file without the banner.
-RunResult format_texi(const std::string& text, std::vector<std::string> options = {})
-{
-    options.insert(options.begin(), {"-n", "-@"});
-    options.push_back("a.texi");
-    return run_quillfold(options, {{"a.texi", text}});
-}
-
-void expect_clean(const RunResult& r, const std::string& expected_lines)
-{
-    EXPECT_EQ(r.out, crlf(expected_lines));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-}
-
-} // namespace
-
 TEST(Environments, DocumentBodyIsNotIndented)
 {
     expect_clean(format_tex("\\documentclass{article}\n\\begin{document}\nHello world.\n\\end{document}\n"),

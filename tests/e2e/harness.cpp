@@ -1,6 +1,8 @@
 // Runs quillfold as a child process in a fresh folder of its own.
 #include "e2e/harness.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -139,4 +141,25 @@ RunResult run_quillfold(std::vector<std::string> args,
     request.files = std::move(files);
     request.stdin_data = std::move(stdin_data);
     return run_quillfold(request);
+}
+
+RunResult format_tex(const std::string& text, std::vector<std::string> options)
+{
+    options.insert(options.begin(), "-n");
+    options.push_back("a.tex");
+    return run_quillfold(options, {{"a.tex", text}});
+}
+
+RunResult format_texi(const std::string& text, std::vector<std::string> options)
+{
+    options.insert(options.begin(), {"-n", "-@"});
+    options.push_back("a.texi");
+    return run_quillfold(options, {{"a.texi", text}});
+}
+
+void expect_clean(const RunResult& r, const std::string& expected_lines)
+{
+    EXPECT_EQ(r.out, crlf(expected_lines));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
 }

@@ -33,3 +33,12 @@ std::string read_file(const std::string& path);
 
 // Makes every LF of text a CR LF: expected output is written with plain line ends in tests.
 std::string crlf(const std::string& text);
+
+// Formats one LaTeX file a.tex (one Texinfo file a.texi under -@) without the
+// banner, with the options given before the file name.
+RunResult format_tex(const std::string& text, std::vector<std::string> options = {});
+RunResult format_texi(const std::string& text, std::vector<std::string> options = {});
+
+// Expects the run to write exactly expected_lines (plain line ends, compared
+// as CR LF), to report nothing and to end with status 0.
+void expect_clean(const RunResult& r, const std::string& expected_lines);

@@ -9,20 +9,6 @@
 
 namespace {
 
-RunResult format_tex(const std::string& text, std::vector<std::string> options = {})
-{
-    options.insert(options.begin(), "-n");
-    options.push_back("a.tex");
-    return run_quillfold(options, {{"a.tex", text}});
-}
-
-void expect_clean(const RunResult& r, const std::string& expected_lines)
-{
-    EXPECT_EQ(r.out, crlf(expected_lines));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-}
-
 struct LayoutCase {
     std::vector<std::string> options;
     std::string input;

@@ -13,20 +13,6 @@ namespace {
 
 const std::string shipped = std::string(QUILLFOLD_SOURCE_DIR) + "/styles/qfold.ini";
 
-RunResult format_tex(const std::string& text, std::vector<std::string> options = {})
-{
-    options.insert(options.begin(), "-n");
-    options.push_back("a.tex");
-    return run_quillfold(options, {{"a.tex", text}});
-}
-
-void expect_clean(const RunResult& r, const std::string& expected_lines)
-{
-    EXPECT_EQ(r.out, crlf(expected_lines));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-}
-
 struct Case {
     const char* label;
     std::string input;

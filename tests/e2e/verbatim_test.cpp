@@ -9,25 +9,6 @@
 
 namespace {
 
-RunResult format_tex(const std::string& text, std::vector<std::string> options = {})
-{
-    options.insert(options.begin(), "-n");
-    options.push_back("a.tex");
-    return run_quillfold(options, {{"a.tex", text}});
-}
-
-RunResult format_texi(const std::string& text)
-{
-    return run_quillfold({"-n", "-@", "a.texi"}, {{"a.texi", text}});
-}
-
-void expect_clean(const RunResult& r, const std::string& expected_lines)
-{
-    EXPECT_EQ(r.out, crlf(expected_lines));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
-}
-
 // Input that must come out exactly as it went in (with CR LF line ends).
 struct Unchanged {
     const char* label;
