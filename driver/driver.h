@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // driver/args.cpp: the lazy walk over the command line.
@@ -34,6 +35,8 @@ void start_input_segment(const char* file_name);
 void mark_output_start();            // after the banner
 void verify_formatted_text();        // compare and report the first difference
 void forget_kept_texts();            // a fresh start: nothing kept
+extern int check_stability;          // verify_formatted_text also formats the output again
+bool format_again(std::string_view text, std::string& again);   // driver/format_again.cpp
 extern int run_stopped;              // a fatal error ended the run (driver/diagnostics.cpp)
 
 // driver/exit.cpp: the one way the process ends early. The fuzzing build

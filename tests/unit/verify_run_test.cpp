@@ -16,6 +16,8 @@ protected:
     {
         forget_kept_texts();
         verify_reading = 1;
+        // A second formatting runs this program again: the test program is none.
+        check_stability = 0;
         error_count = 0;
         banner_file_name = "";
         line_number = 40;
@@ -27,6 +29,7 @@ protected:
             ::testing::internal::GetCapturedStderr();
         forget_kept_texts();
         verify_reading = 0;
+        check_stability = 1;
         error_count = 0;
     }
     std::string reported()
