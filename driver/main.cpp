@@ -7,9 +7,29 @@
 #include "style/style.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 char stdout_buffer[1 << 16];
+
+// Whether the input begins with an empty line (blanks allowed): the
+// formatter keeps one there. Everything read is given back.
+void note_blank_line_at_start()
+{
+    std::string read;
+    int c = get_char();
+    while (c == ' ' || c == '\t') {
+        read += static_cast<char>(c);
+        c = get_char();
+    }
+    blank_line_at_input_start = c == '\n';
+    unget_char(c);
+    for (auto blank = read.rbegin(); blank != read.rend(); ++blank)
+        unget_char(*blank);
+    // Reading a line end again marks the scanner as at the start of a line.
+    unget_char('\n');
+    get_char();
+}
 }
 
 // Finishes the output with its last line end and reports every level still open.
@@ -55,6 +75,7 @@ int run_quillfold(int argc, char** argv)
         mark_output_start();
     // Named files that all failed to open leave nothing to read: standard input is not meant.
     if (input_file_opened || !input_file_named) {
+        note_blank_line_at_start();
         while (yylex() != 0) {
         }
     }

@@ -26,6 +26,9 @@ const char* squeezed_token_end = nullptr;
 // Set where a verb text ended at its line: that line end must stay a line end.
 int keep_next_line_end = 0;
 
+// Set before the scan when the input begins with an empty line.
+int blank_line_at_input_start = 0;
+
 // Run by out_token after the next known command it writes; idle_hook when unarmed.
 TokenHook after_token_hook = idle_hook;
 
@@ -303,11 +306,19 @@ void out_token_line(std::string_view text)
 // not fit after a blank and the line holds more than its indentation.
 void do_default()
 {
+    out_fitted_token(token_text());
+}
+
+// Writes text as do_default writes a token: on the next line when it does not
+// fit after a blank and the line holds more than its indentation.
+void out_fitted_token(std::string_view text)
+{
     // A line end leaves the depth, and so the indentation, as it was.
     const int indent = indent_column();
-    if (output_char_back(0) == ' ' && output_length + yyleng > line_width && output_length > indent)
+    if (output_char_back(0) == ' ' && output_length + static_cast<int>(text.size()) > line_width &&
+        output_length > indent)
         out_newline();
-    write_token(token_text(), indent);
+    write_token(text, indent);
 }
 
 // Removes the first run of white space that stands outside every {}, [] and
@@ -380,11 +391,27 @@ void do_blanks()
         out_char(' ');
 }
 
-// '&': inside a tabular environment it starts at a multiple of 8 columns.
+// '&': inside a tabular environment it starts at a multiple of 8 columns,
+// after a blank where the author wrote one; when it would pass the width it
+// starts the next line.
 void do_ampersand()
 {
-    if (in_tabular != 0)
-        out_spaces((output_length + 7) / 8 * 8 - output_length);
+    if (in_tabular != 0) {
+        const int indent = indent_column();
+        const bool trimmed = trimmed_to(indent);
+        auto padded = [trimmed] {
+            int column = (output_length + 7) / 8 * 8;
+            if (trimmed && column == output_length && output_length > indent_column())
+                column += 8;
+            return column;
+        };
+        int column = padded();
+        if (column + 1 > line_width && output_length > indent) {
+            end_line_before_command(trimmed);
+            column = (output_length + 7) / 8 * 8;
+        }
+        out_spaces(column - output_length);
+    }
     do_default();
 }
 
@@ -405,6 +432,11 @@ void paragraph_end()
     if (c != end_of_input)
         unget_char(c);
 
+    // An input that begins with an empty line keeps one.
+    if (blank_line_at_input_start) {
+        blank_line_at_input_start = 0;
+        line_feeds = 1;
+    }
     if (line_feeds == 0) {
         if (keep_next_line_end) {
             keep_next_line_end = 0;
@@ -412,8 +444,9 @@ void paragraph_end()
             out_newline_for_blank();
             return;
         }
-        trim_to_indent();
-        out_space();
+        // A line end is a blank: after a sentence it is written as two, as
+        // do_blanks writes blanks, so that the next pass finds it so.
+        do_blanks();
         return;
     }
     keep_next_line_end = 0;
@@ -440,7 +473,15 @@ void do_comment()
     }
     in_comment = 1;
     after_token_hook = idle_hook;
-    do_default();
+    // Whether the comment fits is judged without its trailing blanks, which
+    // the line end trims anyway.
+    int length = yyleng;
+    while (length > 0 && (yytext[length - 1] == ' ' || yytext[length - 1] == '\t' || yytext[length - 1] == '\r'))
+        --length;
+    const int indent = indent_column();
+    if (output_char_back(0) == ' ' && output_length + length > line_width && output_length > indent)
+        out_newline();
+    write_token(token_text(), indent);
 
     int previous = -1;
     int c = get_char();

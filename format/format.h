@@ -117,11 +117,13 @@ inline int output_char_back(int k)
 
 // format/emit.cpp
 extern int keep_next_line_end;       // the next single line end is written as one
+extern int blank_line_at_input_start;   // the first line end is a blank line
 void out_token(std::string_view text);
 void out_token_line(std::string_view text);
 void start_token_line();
 void end_line_after_command(bool spaced);   // spaced: the author wrote white space
 void do_default();
+void out_fitted_token(std::string_view text);
 void squeeze_yytext();
 void do_blanks();
 void do_ampersand();

@@ -146,8 +146,9 @@ void begin_inline_math()
         change_math_level(+1);
         out_token(delimiter_text(inline_math_open));
         math_is_sure = surely_math();
+        // Written as a blank of the input is: two after a glued sentence mark.
         if (math_is_sure)
-            out_space();
+            do_blanks();
     }
 }
 

@@ -52,7 +52,9 @@ void sentence_end()
 {
     if (short_verb_count != 0 && take_short_verb())
         return;
-    out_char(static_cast<unsigned char>(yytext[0]));
+    // The mark is a token like any word: it moves to the next line when it
+    // does not fit, as it would on the next pass, where it stands alone.
+    out_fitted_token(token_text().substr(0, 1));
     out_space();
     out_space();
 }

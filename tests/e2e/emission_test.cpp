@@ -27,9 +27,11 @@ void expect_clean(const Formatted& c, std::vector<std::string> options = {})
 TEST(EmissionRun, SentenceSpacing)
 {
     const Formatted cases[] = {
-        // Two blanks after . ! ? and :, one after a comma and after a line end.
+        // Two blanks after . ! ? and :, also where a line end follows them;
+        // one after a comma.
         {"He left. She came! Why? Note: this.\nNext, one.\n",
-         "He left.  She came!  Why?  Note:  this. Next, one.\n"},
+         "He left.  She came!  Why?  Note:  this.  Next, one.\n"},
+        {"Hello world.\nThis is it.\n", "Hello world.  This is it.\n"},
         // An initial after a blank or a tie, and a dotted abbreviation, take one.
         {"by A. Smith and J.~R. Jones, e.g. here.\n", "by A. Smith and J.~R. Jones, e.g. here.\n"},
         // A period after a closing brace is its own token: still two blanks.
