@@ -273,6 +273,9 @@ void start_token_line()
 void end_line_after_command(bool spaced)
 {
     const int next = spaced ? ' ' : peek_char();
+    // A comment glued to the command stays on its line and ends it there.
+    if (next == '%' && texinfo_mode == 0)
+        return;
     if (next == end_of_input || is_white(next)) {
         out_newline_for_blank();
         return;

@@ -47,8 +47,8 @@ TEST(LineEndSpaces, AfterACommandOrGroupWithoutWhiteSpace)
         {"an item label glued to its text",
          {}, "\\begin{itemize}\n\\item[a]text\n\\end{itemize}\n",
          "\\begin{itemize}\n    \\item[a]%\n        text\n\\end{itemize}\n"},
-        {"a comment right after a closer is no white space",
-         {}, "\\begin{quote}%note\nb\n\\end{quote}\n", "\\begin{quote}%\n    %note\n    b\n\\end{quote}\n"},
+        {"a comment glued to an opener stays on its line",
+         {}, "\\begin{quote}%note\nb\n\\end{quote}\n", "\\begin{quote}%note\n    b\n\\end{quote}\n"},
     });
 }
 
