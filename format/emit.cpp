@@ -73,15 +73,6 @@ int piece_length(std::string_view text, std::size_t p, const bool* breaks)
     return static_cast<int>(end - p - 1);
 }
 
-// Whether the character at p is escaped by the backslashes before it in text.
-bool escaped_in_token(std::string_view text, std::size_t p)
-{
-    std::size_t backslashes = 0;
-    while (backslashes < p && text[p - 1 - backslashes] == '\\')
-        ++backslashes;
-    return (backslashes & 1) != 0;
-}
-
 // Whether a line end made here, where the author wrote no white space, must be
 // hidden from TeX with '%'. It need not be after white space, after a '%' that
 // no backslash escapes, or after a control word (TeX skips the line end there);
@@ -126,17 +117,6 @@ bool trimmed_to(int column)
     return output_length != before;
 }
 
-// Starts a continuation line one level deeper than the current level. The
-// level is only shifted for the moment: the open environments, their lines
-// and names, stay exactly as they are, even inside a list item, where the
-// level stands one below the list's own entry.
-void start_continuation_line()
-{
-    shift_environment_level(+1);
-    start_indented_line();
-    shift_environment_level(-1);
-}
-
 // Runs the armed hook once text is known to be a command of the table.
 [[gnu::noinline]] void run_armed_hook(std::string_view text)
 {
@@ -173,44 +153,41 @@ namespace {
     if (output_length == indent && text.find_first_not_of(' ') == std::string_view::npos)
         return;
 
-    const bool may_break = in_comment == 0 && no_wrap == 0;
-    bool line_fresh = false;   // a break at a blank has just started this line
+    // A line breaks only ahead of a token, at a break character it begins
+    // with: a break inside a token would change it on the next pass, where its
+    // pieces would be read as tokens of their own.
     std::size_t p = 0;
+    const auto first = static_cast<unsigned char>(text[0]);
+    if (in_comment == 0 && no_wrap == 0 && breaks[first] &&
+        output_length + piece_length(text, 0, breaks) + 1 > line_width && output_length > indent &&
+        !line_holds_only_blanks()) {
+        if (first != ' ') {
+            end_line_before_command(false);
+        } else {
+            out_newline();
+            // The blank became the line end; white space after it goes too.
+            while (p < text.size() && is_white(static_cast<unsigned char>(text[p])))
+                ++p;
+        }
+        start_indented_line();
+    }
+
+    // The token goes out whole, past the width if need be. A line feed inside
+    // it ends the line with no indentation after it: the next line holds the
+    // token's own text, as the next pass will find it.
     while (p < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[p]);
-        if (!ends_plain_run(c, breaks)) {
-            // Nothing up to the next break character, blank or line feed can end the line.
-            std::size_t end = p + 1;
-            while (end < text.size() && !ends_plain_run(static_cast<unsigned char>(text[end]), breaks))
-                ++end;
-            out_plain_run(text.substr(p, end - p));
-            line_fresh = false;
-            p = end;
-            continue;
-        }
-        if (may_break && breaks[c] && !line_fresh &&
-            output_length + piece_length(text, p, breaks) + 1 > line_width &&
-            output_length > indent && !line_holds_only_blanks() && !escaped_in_token(text, p)) {
-            if (c != ' ')
-                end_line_before_command(false);
-            else
-                out_newline();
-            if (p > 0)
-                start_continuation_line();
-            else
-                start_indented_line();
-            if (c == ' ') {
-                // The blank became the line end; white space after it goes too.
-                do
-                    ++p;
-                while (p < text.size() && is_white(static_cast<unsigned char>(text[p])));
-                line_fresh = true;
-                continue;
-            }
-        }
-        out_char(c);
-        line_fresh = false;
-        ++p;
+        std::size_t end = text.find('\n', p);
+        if (end == std::string_view::npos)
+            end = text.size();
+        out_plain_run(text.substr(p, end - p));
+        if (end == text.size())
+            break;
+        trim_trailing_blanks(0);
+        const int copying = no_wrap;
+        no_wrap = 1;
+        out_char('\n');
+        no_wrap = copying;
+        p = end + 1;
     }
     run_after_token_hook(text);
 }
@@ -319,7 +296,7 @@ void out_fitted_token(std::string_view text)
     // A line end leaves the depth, and so the indentation, as it was.
     const int indent = indent_column();
     if (output_char_back(0) == ' ' && output_length + static_cast<int>(text.size()) > line_width &&
-        output_length > indent)
+        output_length > indent && !control_space_at(output_length - 1))
         out_newline();
     write_token(text, indent);
 }

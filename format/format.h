@@ -52,8 +52,8 @@ inline void out_char(int c)
     out_char_slow(c);
 }
 
-// out_char of every character of a run that holds neither a blank nor a line
-// feed, so that nothing in it can end a line: copied straight into the line.
+// Appends a run that holds no line feed, as it is: nothing in it ends the
+// line (a blank inside a token does not wrap).
 inline void out_plain_run(std::string_view run)
 {
     // Most runs are a word of a few bytes: a loop beats a call to memcpy.
@@ -87,12 +87,27 @@ inline void out_space()
         out_char(' ');
 }
 
-// Removes trailing blanks, carriage returns and tabs, never below column.
+// Whether the blank at index in output_line is a control space: the blank of
+// `\ `, after a backslash that no other backslash escapes. It belongs to its
+// command and is no white space of the line.
+inline bool control_space_at(int index)
+{
+    int backslashes = 0;
+    for (int i = index - 1; i >= 0 && output_line[i] == '\\'; --i)
+        ++backslashes;
+    return (backslashes & 1) != 0;
+}
+
+// Removes trailing blanks, carriage returns and tabs, never below column, and
+// never the blank of a control space.
 inline void trim_trailing_blanks(int column)
 {
     while (output_length > 0 && output_length > column) {
         char last = output_line[output_length - 1];
         if (last != ' ' && last != '\r' && last != '\t')
+            break;
+        if (last == ' ' && output_length > 1 && output_line[output_length - 2] == '\\' &&
+            control_space_at(output_length - 1))
             break;
         --output_length;
     }

@@ -90,7 +90,10 @@ void out_char_slow(int c)
         return;
     }
     const bool plain = in_comment == 0 && no_wrap == 0;
-    if (c == ' ' && (!plain || output_length < line_width)) {
+    // The blank of a control space belongs to its command: it never becomes the line end.
+    const bool control_space = c == ' ' && output_length > 0 && output_line[output_length - 1] == '\\' &&
+                               !escaped_in_output_line(output_length - 1);
+    if (c == ' ' && (!plain || output_length < line_width || control_space)) {
         append(' ');
         if (output_length >= flush_length)
             flush_line_piece();

@@ -78,20 +78,18 @@ TEST(EmissionRun, FillsLinesAtOtherWidths)
     expect_clean({"a " + long_word + " b\n", "a\n" + long_word + "\nb\n"}, {"-w", "20"});
 }
 
-TEST(EmissionRun, BreaksInsideLongTokensIndentOneLevelDeeper)
+TEST(EmissionRun, LongTokensRunPastTheWidth)
 {
+    // A line breaks only ahead of a token: broken inside, its pieces would be
+    // tokens of their own on the next pass.
     const std::string p60(60, 'p');
     const std::string list(70, 'r');
     const std::string a20(20, 'a');
     const std::string b45(45, 'b');
     const Formatted cases[] = {
-        // Before '<' inside a word glued to a group: the line ends in '%'.
-        {p60 + " {x}ab<cdefghijk\n", p60 + " {x}ab%\n    <cdefghijk\n"},
-        // Before '{' after a control word, which hides the line end itself.
-        {"\\bibliography{" + list + "}\n", "\\bibliography\n    {" + list + "}\n"},
-        // Before '[' and, further on, before '('.
-        {"\\pagebreak[" + a20 + "(" + b45 + ")]\n",
-         "\\pagebreak[" + a20 + "%\n    (" + b45 + ")]\n"},
+        {p60 + " {x}ab<cdefghijk\n", p60 + " {x}ab<cdefghijk\n"},
+        {"\\bibliography{" + list + "}\n", "\\bibliography{" + list + "}\n"},
+        {"\\pagebreak[" + a20 + "(" + b45 + ")]\n", "\\pagebreak[" + a20 + "(" + b45 + ")]\n"},
     };
     for (const Formatted& c : cases)
         expect_clean(c);

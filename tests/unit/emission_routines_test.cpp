@@ -79,41 +79,38 @@ private:
     bool captured_ = false;
 };
 
-TEST_F(Emission, BreakInsideATokenIndentsTheContinuation)
+TEST_F(Emission, NoBreakInsideAToken)
 {
     hold(std::string(66, 'x'));
-    out_token("\\foo{bar}");                  // at the brace: 70 + 4 + 1 > 72
+    out_token("\\foo{bar}");                  // runs past the width, whole
     out_newline();
-    // A control word already hides the line end from TeX: no '%'.
-    EXPECT_EQ(written(), std::string(66, 'x') + "\\foo\r\n    {bar}\r\n");
-    EXPECT_EQ(held(), "");                    // back at indentation 0
-    EXPECT_EQ(environment_level, 0);
+    EXPECT_EQ(written(), std::string(66, 'x') + "\\foo{bar}\r\n");
 }
 
 TEST_F(Emission, BreakAfterTextHidesTheLineEnd)
 {
-    hold(std::string(66, 'x'));
-    out_token("ab{cdef}");
+    hold(std::string(66, 'x') + "ab");
+    out_token("{cdef}");                      // at the brace: 68 + 5 + 1 > 72
     out_newline();
-    EXPECT_EQ(written(), std::string(66, 'x') + "ab%\r\n    {cdef}\r\n");
+    EXPECT_EQ(written(), std::string(66, 'x') + "ab%\r\n{cdef}\r\n");
 }
 
 TEST_F(Emission, NoPercentInsideMathOrTexinfo)
 {
-    hold(std::string(66, 'x'));
+    hold(std::string(66, 'x') + "ab");
     math_level = 1;
     math_is_sure = true;
-    out_token("ab(cdef)");
+    out_token("(cdef)");
     out_newline();
-    EXPECT_EQ(written(), std::string(66, 'x') + "ab\r\n    (cdef)\r\n");
+    EXPECT_EQ(written(), std::string(66, 'x') + "ab\r\n(cdef)\r\n");
     capture_again();
 
     // Math opened by a '$' inside braces may be no math to TeX: the '%' is harmless.
-    hold(std::string(66, 'x'));
+    hold(std::string(66, 'x') + "ab");
     math_is_sure = false;
-    out_token("ab(cdef)");
+    out_token("(cdef)");
     out_newline();
-    EXPECT_EQ(written(), std::string(66, 'x') + "ab%\r\n    (cdef)\r\n");
+    EXPECT_EQ(written(), std::string(66, 'x') + "ab%\r\n(cdef)\r\n");
     capture_again();
 
     math_level = 0;
@@ -136,7 +133,7 @@ TEST_F(Emission, EscapedCharacterStaysWithItsBackslash)
     hold(std::string(72, 'x'));
     out_token("\\\\{");                       // an escaped backslash, then a real brace
     out_newline();
-    EXPECT_EQ(written(), std::string(72, 'x') + "\\\\%\r\n    {%\r\n");
+    EXPECT_EQ(written(), std::string(72, 'x') + "\\\\{%\r\n");
 }
 
 TEST_F(Emission, TokenOpeningWithABreakCharacterMovesWhole)
@@ -148,22 +145,21 @@ TEST_F(Emission, TokenOpeningWithABreakCharacterMovesWhole)
     EXPECT_EQ(written(), "    " + std::string(68, 'x') + "%\r\n    [opt]\r\n");
 }
 
-TEST_F(Emission, BreakAtABlankDropsTheWhiteSpaceAfterIt)
+TEST_F(Emission, BlanksInsideATokenDoNotWrap)
 {
     hold(std::string(68, 'x'));
     out_token("ab \t  cdefg");
     out_newline();
-    EXPECT_EQ(written(), std::string(68, 'x') + "ab\r\n    cdefg\r\n");
+    EXPECT_EQ(written(), std::string(68, 'x') + "ab \t  cdefg\r\n");
 }
 
-TEST_F(Emission, LongPieceAfterABreakDoesNotLeaveAnEmptyLine)
+TEST_F(Emission, LineEndInsideATokenIsWrittenWithoutIndentation)
 {
-    // The blank breaks the line; the brace after it has nothing to break from.
-    hold(std::string(69, 'x'));
-    const std::string piece = "{" + std::string(80, 'y') + "}";
-    out_token("ab \t" + piece);
+    environment_level = 1;
+    hold("    x ");
+    out_token("\\item[First  \n  step]");
     out_newline();
-    EXPECT_EQ(written(), std::string(69, 'x') + "ab\r\n    " + piece + "\r\n");
+    EXPECT_EQ(written(), "    x \\item[First\r\n  step]\r\n");
 }
 
 TEST_F(Emission, NoBreakAtTheIndentationOrInCommentsOrVerbatim)
