@@ -459,7 +459,8 @@ void do_comment()
     while (length > 0 && (yytext[length - 1] == ' ' || yytext[length - 1] == '\t' || yytext[length - 1] == '\r'))
         --length;
     const int indent = indent_column();
-    if (output_char_back(0) == ' ' && output_length + length > line_width && output_length > indent)
+    if (output_char_back(0) == ' ' && output_length + length > line_width && output_length > indent &&
+        !control_space_at(output_length - 1))
         out_newline();
     write_token(token_text(), indent);
 

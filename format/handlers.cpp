@@ -299,11 +299,13 @@ void copy_braced_argument()
         return;
     }
     unget_char(c);
+    // The argument is copied as it stands: a blank in it never wraps.
+    no_wrap = 1;
     int depth = 0;
     do {
         c = get_char();
         if (c == end_of_input)
-            return;
+            break;
         if (c == '\n') {
             report_command("unexpected newline inside braced argument of `%.39s'", command);
             depth = 0;
@@ -312,7 +314,7 @@ void copy_braced_argument()
             out_char(c);
             c = get_char();
             if (c == end_of_input)
-                return;
+                break;
         } else if (c == '{') {
             ++depth;
         } else if (c == '}') {
@@ -320,6 +322,7 @@ void copy_braced_argument()
         }
         out_char(c);
     } while (depth > 0);
+    no_wrap = 0;
 }
 
 namespace {
