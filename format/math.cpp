@@ -37,6 +37,15 @@ std::string_view glued_mark()
     return token.substr(token.size() - 1);
 }
 
+// An opener keeps no punctuation mark: after `$` the mark is the formula's
+// first character, so it goes back to the scanner (on the next pass, after a
+// converted or laid-out opener, it would be read apart from it anyway).
+void give_back_glued_mark()
+{
+    if (!glued_mark().empty())
+        yyless(yyleng - 1);
+}
+
 // The text written for the current delimiter: the token as scanned, or the
 // conversion string with any glued punctuation mark right after it.
 std::string delimiter_text(const char* conversion)
@@ -116,6 +125,7 @@ void math_delimiter_line(const std::string& text, int math_delta)
 void begin_display_math()
 {
     squeeze_yytext();
+    give_back_glued_mark();
     const std::string token{token_text()};
     math_delimiter_line(delimiter_text(display_math_open), +1);
     inline_math_innermost = false;
@@ -137,6 +147,7 @@ void end_display_math()
 void begin_inline_math()
 {
     squeeze_yytext();
+    give_back_glued_mark();
     const std::string token{token_text()};
     inline_math_innermost = true;
     if (display_for_inline) {
