@@ -8,6 +8,7 @@
 #include "format/format.h"
 
 #include "driver/settings.h"
+#include "format/command_line_end.h"
 #include "format/line_tail.h"
 #include "nesting/levels.h"
 #include "scanner/scanner.h"
@@ -406,7 +407,7 @@ void paragraph_end()
         unget_char(c);
 
     if (line_feeds == 0) {
-        if (keep_next_line_end) {
+        if (keep_next_line_end || line_end_stays_after_command()) {
             keep_next_line_end = 0;
             trim_trailing_blanks(0);
             out_newline_for_blank();
