@@ -8,6 +8,7 @@
 #include "format/format.h"
 
 #include "driver/settings.h"
+#include "format/command_line_end.h"
 #include "format/line_tail.h"
 #include "nesting/levels.h"
 #include "scanner/scanner.h"
@@ -418,7 +419,7 @@ void paragraph_end()
         line_feeds = 1;
     }
     if (line_feeds == 0) {
-        if (keep_next_line_end) {
+        if (keep_next_line_end || line_end_stays_after_command()) {
             keep_next_line_end = 0;
             trim_trailing_blanks(0);
             out_newline_for_blank();

@@ -115,7 +115,23 @@ void text_run()
 void line_end()
 {
     ++line_number;
+    note_line_end();
     paragraph_end();
+}
+
+// Rule 97: a control word goes to its category's handler. It is noted first:
+// a line end right after it may have to stay (see paragraph_end).
+void control_word()
+{
+    note_control_word();
+    dispatch_command();
+}
+
+// Rule 88: a run of blanks and tabs.
+void blanks()
+{
+    note_blanks();
+    do_blanks();
 }
 
 // Rule 117: a character that no other rule takes ('@', '\', '^' or '_' alone).
@@ -160,13 +176,13 @@ const RuleAction rule_actions[119] = {
     at_sign_pair,                                                      // 84 @@ @{ @}
     do_math, do_displaymath,                                           // 85-86 $ $$
     sentence_end,                                                      // 87
-    do_blanks,                                                         // 88
+    blanks,                                                            // 88
     do_comment, do_comment,                                            // 89-90
     escaped_line_end, escaped_line_end,                                // 91-92
     texinfo_list, texinfo_list,                                        // 93-94 @itemize @table
     texinfo_end,                                                       // 95 @end
     texinfo_command,                                                   // 96 @word
-    dispatch_command,                                                  // 97 \word
+    control_word,                                                      // 97 \word
     do_default, do_default, do_default, do_default, do_default,        // 98-102
     do_default,                                                        // 103 words
     text_run, text_run, text_run, text_run,                            // 104-107 numbers, text

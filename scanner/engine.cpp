@@ -20,6 +20,7 @@ char hold_char = '\0';
 int char_count = 0;
 bool buffer_switched = false;
 bool scanner_started = false;
+unsigned long token_serial = 0;
 bool token_begins_line = true;
 
 namespace {
@@ -249,6 +250,7 @@ int yylex()
         if (yyleng > 0)
             current_buffer->at_line_start = yytext[yyleng - 1] == '\n';
         pass_token_on_line(current_buffer->line_blank);
+        ++token_serial;
         rule_actions[action]();
     }
 }

@@ -10,6 +10,7 @@ extern char hold_char;
 extern int char_count;               // working copy of current_buffer->char_count
 extern bool buffer_switched;         // a buffer switch happened since yywrap was last called
 extern bool scanner_started;         // the first-call set-up of yylex has run
+extern unsigned long token_serial;   // counts the tokens matched: tells one token from the next
 
 enum class RefillResult { continue_scan, last_match, end_of_file };
 

@@ -25,6 +25,18 @@ extern InputRecorder input_recorder;
 // that paragraph_end read ahead still begins its line.
 extern bool token_begins_line;
 
+// A control word that only blanks separate from the line end after it
+// (scanner/line_join.cpp). The rules for control words, blanks and line ends
+// note their tokens; the formatter asks before it turns that line end into a
+// blank.
+void note_control_word();                            // the current token is a control word
+void note_blanks();                                  // ... a run of blanks
+void note_line_end();                                // ... a line end
+std::string_view control_word_before_line_end();    // the word, while its line end is handled; else empty
+// Whether word, a blank and the text from the scan position on would begin
+// with a token longer than the word; reads ahead without taking anything.
+bool joins_into_longer_token(std::string_view word);
+
 [[noreturn]] void scanner_fatal(const char* message);  // "%s\n" on stderr, status 2
 
 // scanner/actions.cpp

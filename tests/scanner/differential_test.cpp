@@ -95,6 +95,7 @@ const std::vector<std::string> fixtures = {
     // Sentence ends, blanks, comments, line ends.
     "end.  Next! Yes?\tNo: x}.  y. \n  \t x\n",
     "% first\n   % indented\nx % trailing\n\t%tab\r\n%crlf\r\n\n%last",
+    "%a\rb\r\r\n%\r\n\r\r\n x % z\r\r\rw\r\n%\r",
     "a\\\nb\\\r\nc\\\rd\r\ne\n\n\n\\\n% after\n",
     // Control words, escaped characters, words and numbers.
     "\\section*{x} \\foo2bar \\foo2 \\@ \\a@b \\# \\0 \\  \\~ \\{ \\} \\& \\verb \\\\\\ \\",
