@@ -12,7 +12,7 @@
 #include <vector>
 
 int verify_reading = 0;
-int check_stability = 0;
+int check_stability = 1;
 
 namespace {
 

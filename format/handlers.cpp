@@ -38,6 +38,10 @@ constexpr std::string_view ruled_list_names[] = {
 // The LaTeX verbatim openers, as they stand inside the braces of \begin.
 constexpr std::string_view verbatim_names[] = {"{verbatim}", "{verbatim*}"};
 
+// The math environments with scanner rules of their own, likewise.
+constexpr std::string_view inline_math_names[] = {"{math}"};
+constexpr std::string_view display_math_names[] = {"{displaymath}"};
+
 // Labels of the level reports run here.
 constexpr const char* end_of_environment = "end of environment";
 constexpr const char* end_of_list = "end of list";
@@ -95,9 +99,10 @@ bool is_texinfo_block_command()
     return texinfo_mode && token_begins_with("@");
 }
 
-// Length of a \begin{verbatim} or \begin{verbatim*} opener at the start of the
-// token, blanks before its brace included; 0 when the token is no such opener.
-std::size_t verbatim_opener_length(std::string_view token)
+// Length of a \begin opener of one of the names at the start of the token,
+// blanks before its brace included; 0 when the token is no such opener.
+template <std::size_t N>
+std::size_t opener_length(std::string_view token, const std::string_view (&names)[N])
 {
     constexpr std::string_view begin = "\\begin";
     if (!token.starts_with(begin))
@@ -105,10 +110,17 @@ std::size_t verbatim_opener_length(std::string_view token)
     std::size_t brace = begin.size();
     while (brace < token.size() && (token[brace] == ' ' || token[brace] == '\t'))
         ++brace;
-    for (std::string_view name : verbatim_names)
+    for (std::string_view name : names)
         if (token.substr(brace).starts_with(name))
             return brace + name.size();
     return 0;
+}
+
+// Cuts the current token back to its first length characters, when it is longer.
+void cut_token(std::size_t length)
+{
+    if (length < static_cast<std::size_t>(yyleng))
+        yyless(static_cast<int>(length));
 }
 
 // True for a \begin of one of the lists with scanner rules of their own.
@@ -140,10 +152,20 @@ void do_environment()
     // A verbatim opener with blanks or an argument after it on its line comes
     // here as one token. Cut it back to the opener (before anything reads
     // input) so that the rest of the line is copied as part of the body.
-    if (std::size_t opener = verbatim_opener_length(token_text()); opener > 0) {
-        if (opener < static_cast<std::size_t>(yyleng))
-            yyless(static_cast<int>(opener));
+    if (std::size_t opener = opener_length(token_text(), verbatim_names); opener > 0) {
+        cut_token(opener);
         do_verbatim();
+        return;
+    }
+    // So are \begin{math} and \begin{displaymath}, so that their \end closes them.
+    if (std::size_t opener = opener_length(token_text(), inline_math_names); opener > 0) {
+        cut_token(opener);
+        begin_inline_math();
+        return;
+    }
+    if (std::size_t opener = opener_length(token_text(), display_math_names); opener > 0) {
+        cut_token(opener);
+        begin_display_math();
         return;
     }
     squeeze_yytext();

@@ -46,11 +46,23 @@ void give_back_glued_mark()
         yyless(yyleng - 1);
 }
 
+// Whether the math that the current delimiter opens or closes is surely math
+// to TeX. Whether a '$' opens or closes is only the formatter's count of
+// dollars, and a delimiter inside braces may stand in a macro body or an
+// alignment template (`\halign{$##$}`, `\def\a{$}`, `\def\[{...}`), where
+// the count leads astray; in running text, at brace level 0, it is what TeX reads.
+bool surely_math()
+{
+    return brace_level == 0;
+}
+
 // The text written for the current delimiter: the token as scanned, or the
-// conversion string with any glued punctuation mark right after it.
+// conversion string with any glued punctuation mark right after it. A '$'
+// whose side is only guessed is written as scanned: converted, an opener
+// taken for a closer would change what TeX reads.
 std::string delimiter_text(const char* conversion)
 {
-    if (conversion == nullptr)
+    if (conversion == nullptr || !surely_math())
         return std::string{token_text()};
     std::string text{conversion};
     text += glued_mark();
@@ -81,7 +93,7 @@ void do_displaymath()
         return;
     }
     // In inline math TeX reads "$$" as a closer and an opener: `$a$$b$`.
-    if (math_level > 0 && inline_math_innermost && token_text().starts_with("$$")) {
+    if (math_level > 0 && inline_math_innermost && surely_math() && token_text().starts_with("$$")) {
         yyless(1);
         end_inline_math();
         return;
@@ -94,15 +106,6 @@ void do_displaymath()
 
 namespace {
 
-// Whether the math that the current delimiter opens or closes is surely math
-// to TeX. Whether a '$' opens or closes is only the formatter's count of
-// dollars, and a delimiter inside braces may stand in a macro body or an
-// alignment template (`\halign{$##$}`, `\def\a{$}`, `\def\[{...}`), where
-// the count leads astray; in running text, at brace level 0, it is what TeX reads.
-bool surely_math()
-{
-    return brace_level == 0;
-}
 
 // Writes a math delimiter on a line of its own. The line end before an
 // opener and after a closer lies in text, where TeX would read it as a

@@ -102,12 +102,13 @@ TEST(Math, DollarClosesParenMathAndTheParenCloserHasNoOpener)
     EXPECT_EQ(r.status, 1);
 }
 
-TEST(Math, DisplaymathOpenerFollowedByABlankIsAnEnvironment)
+TEST(Math, MathOpenerFollowedByABlankOpensMath)
 {
-    RunResult r = format_tex("\\begin{displaymath} \nx\n\\end{displaymath}\n");
-    EXPECT_EQ(r.out, crlf("\\begin{displaymath}\n    x\n\\end{displaymath}\n"));
-    EXPECT_EQ(r.err, "a.tex:3:negative math mode level at this line: reset to zero\n");
-    EXPECT_EQ(r.status, 1);
+    // The blank makes the scanner take the opener as a plain environment; it
+    // still opens math, so that its \end closes it.
+    expect_clean(format_tex("\\begin{displaymath} \nx\n\\end{displaymath}\n"),
+                 "\\begin{displaymath}\n    x\n\\end{displaymath}\n");
+    expect_clean(format_tex("a \\begin{math} x \\end{math} b\n"), "a \\begin{math} x \\end{math} b\n");
 }
 
 TEST(Math, BracketOpenerClosedByDollars)
