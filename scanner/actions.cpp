@@ -71,6 +71,20 @@ void escaped_line_end()
         out_token("\\ %\n");
 }
 
+// In TeX a Texinfo line token is only the word "@name" and what follows it:
+// the rest goes back to the scanner, as it would be read on the next pass,
+// once the line's text has been refilled around it.
+void texinfo_word_as_text()
+{
+    int length = 1;
+    while (length < yyleng && ((yytext[length] >= 'A' && yytext[length] <= 'Z') ||
+                               (yytext[length] >= 'a' && yytext[length] <= 'z')))
+        ++length;
+    if (length < yyleng)
+        yyless(length);
+    do_default();
+}
+
 // Rules 93 and 94: "@itemize ..." and "@table @code" open a Texinfo list.
 void texinfo_list()
 {
@@ -78,7 +92,7 @@ void texinfo_list()
         collapse_blanks();
         begin_list();
     } else {
-        do_default();
+        texinfo_word_as_text();
     }
 }
 
@@ -89,7 +103,7 @@ void texinfo_end()
         collapse_blanks();
         end_environment();
     } else {
-        do_default();
+        texinfo_word_as_text();
     }
 }
 

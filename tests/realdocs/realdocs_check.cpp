@@ -83,8 +83,9 @@ struct RunOutput {
     bool timed_out = false;
 };
 
-// The diagnostic of --verify.
+// The diagnostics of --verify.
 constexpr std::string_view reads_differently = ":formatted text reads differently to TeX\n";
+constexpr std::string_view changes_again = ":formatted text changes when formatted again\n";
 
 // A reason, from known_stops.txt, why a file may end with status 2; or, from
 // known_readings.txt, why TeX may read a file's output differently.
@@ -248,16 +249,29 @@ Verdict check_document(const Document& doc, const std::string& exe, const std::s
     std::vector<std::string> options = {"-n", "-q", "--verify"};
     if (!style_file.empty())
         options.insert(options.end(), {"-s", style_file});
-    std::vector<std::vector<std::string>> modes = {options};
-    if (doc.texinfo) {
+    // The layouts every file is checked under: as it is, narrow and shallow,
+    // and (LaTeX) with math rewritten and inline math laid out as display.
+    std::vector<std::vector<std::string>> layouts = {{}, {"-w", "40", "-i", "2"}};
+    if (!doc.texinfo)
+        layouts.push_back({"-m", "18", "-d"});
+    std::vector<std::vector<std::string>> modes;
+    for (const auto& layout : layouts) {
         modes.push_back(options);
-        modes.back().push_back("-@");
+        modes.back().insert(modes.back().end(), layout.begin(), layout.end());
+        if (doc.texinfo) {
+            modes.push_back(modes.back());
+            modes.back().push_back("-@");
+        }
     }
 
     for (auto& args : modes) {
         const bool texinfo_mode = args.back() == "-@";
+        std::string mode;
+        for (std::size_t k = 3 + (style_file.empty() ? 0 : 2); k < args.size(); ++k)
+            mode += " " + args[k];
+        if (!mode.empty())
+            mode = " (" + mode.substr(1) + ")";
         args.push_back(doc.path);
-        const std::string mode = texinfo_mode ? " (-@)" : "";
         auto fail = [&](const std::string& what) { verdict.failures.push_back(doc.path + mode + ": " + what); };
 
         RunOutput first = run(exe, args, folder);
@@ -294,24 +308,31 @@ Verdict check_document(const Document& doc, const std::string& exe, const std::s
             verdict.stops.push_back(fatal);
             check_up_to = text_checks::line_start_offset(input, line);
         }
+        // Rewritten math delimiters are other text by design; what TeX reads
+        // from them is compared by kind below.
+        const bool math_rewritten = std::find(args.begin(), args.end(), "-m") != args.end();
         text_checks::LostTextOptions options;
         options.texinfo = texinfo_mode;
         options.check_up_to = check_up_to;
-        std::string lost = text_checks::describe_lost_text(input, first.out, options);
+        std::string lost = math_rewritten ? "" : text_checks::describe_lost_text(input, first.out, options);
         if (!lost.empty())
             fail("lost text: " + lost);
 
         if (check_up_to != std::string::npos)
             continue;   // a stopped run compares nothing
         ++verdict.verified;
-        if (std::size_t at = first.err.find(reads_differently); at != std::string::npos) {
+        for (auto [message, what] : {std::pair{reads_differently, "TeX reads the output differently at "},
+                                     std::pair{changes_again, "the output changes when formatted again at "}}) {
+            std::size_t at = first.err.find(message);
+            if (at == std::string::npos)
+                continue;
             std::size_t begin = first.err.rfind('\n', at);
             begin = begin == std::string::npos ? 0 : begin + 1;
             const std::string where = first.err.substr(begin, at - begin);
             if (known_stop_for(readings, doc.path) != nullptr)
                 ++verdict.listed;
             else
-                fail("TeX reads the output differently at " + where);
+                fail(what + where);
         }
     }
     return verdict;
@@ -495,7 +516,8 @@ int main(int argc, char** argv)
         for (std::size_t k = 0; k < files.size() && k < 10; ++k)
             std::printf("      %s\n", files[k].c_str());
     }
-    std::printf("  what TeX reads compared in %d runs; %d read differently and are listed with their cause\n",
+    std::printf("  what TeX reads and a second formatting compared in %d runs; %d differ and are listed "
+                "with their cause\n",
                 verified, listed);
     std::printf("realdocs: %zu files passed, %d failed\n", docs.size() - failed_files, failed_files);
     return failed_files == 0 ? 0 : 1;
