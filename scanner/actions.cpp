@@ -65,10 +65,13 @@ void sentence_end()
 void escaped_line_end()
 {
     ++line_number;
-    if (texinfo_mode)
+    if (texinfo_mode) {
         out_token("\\\n");
-    else
-        out_token("\\ %\n");
+        return;
+    }
+    // The control space is placed as the next pass places the `\ ` token.
+    out_fitted_token("\\ ");
+    out_token("%\n");
 }
 
 // In TeX a Texinfo line token is only the word "@name" and what follows it:
