@@ -145,6 +145,18 @@ TEST_F(Emission, TokenOpeningWithABreakCharacterMovesWhole)
     EXPECT_EQ(written(), "    " + std::string(68, 'x') + "%\r\n    [opt]\r\n");
 }
 
+TEST_F(Emission, ShortLineWithTextIsNotIndented)
+{
+    // A line shorter than its indentation that already holds text (`^^`
+    // written alone) takes no blanks: TeX would read `^^ J`.
+    environment_level = 1;
+    hold("^^");
+    out_token("Jx");
+    EXPECT_EQ(held(), "^^Jx");
+    out_space();
+    EXPECT_EQ(held(), "^^Jx ");
+}
+
 TEST_F(Emission, BlanksInsideATokenDoNotWrap)
 {
     hold(std::string(68, 'x'));
