@@ -91,3 +91,19 @@ void read_default_style_files()
     read_style_file(path, 0);
     read_style_file("qfold.ini", 0);
 }
+
+// --help and --version act before anything else is done, wherever they stand:
+// the first one met prints its text and ends the run. The walk is repeated
+// without acting, so that an argument the walk would take as an option's value
+// (-e --help) is no option here either.
+void run_immediate_options()
+{
+    for (int i = 1; i < argument_count; ++i) {
+        const char* argument = argument_vector[i];
+        if (!is_option(argument))
+            continue;
+        run_immediate_option(argument);
+        if (option_takes_value(argument))
+            ++i;
+    }
+}

@@ -9,9 +9,12 @@
 int next_input_file();               // 0: a new input file is open; 1: command line exhausted
 int yywrap();                        // the scanner's end-of-input hook
 void read_default_style_files();     // /etc/qfold.ini, then ./qfold.ini, unless -q
+void run_immediate_options();        // --help or --version anywhere: print it and end
 
 // driver/options.cpp: one option at argument_index, and the texts options print.
 void parse_option();
+bool option_takes_value(const char* argument);   // -w, -s, ...: the next argument is consumed
+void run_immediate_option(const char* argument); // --help, --version: never returns; else nothing
 void usage();
 void show_version();
 void show_author();

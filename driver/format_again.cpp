@@ -19,9 +19,6 @@ extern char** environ;
 
 namespace {
 
-// The one-character options that take the next argument as their value.
-constexpr std::string_view options_with_value = "efilmswEFILMSW";
-
 // A temporary file that is removed when it goes out of scope.
 struct TemporaryFile {
     std::string path;
@@ -78,7 +75,7 @@ std::vector<std::string> second_run_arguments(const std::string& file)
         const bool option = a.starts_with("-") || (a.starts_with("/") && a.size() <= 2);
         if (!option)
             continue;
-        const bool takes_value = a.size() == 2 && options_with_value.find(a[1]) != std::string_view::npos;
+        const bool takes_value = option_takes_value(argument_vector[i]);
         if (a == "--verify")
             continue;
         if (a.size() == 2 && (a[1] == 'l' || a[1] == 'L')) {

@@ -65,6 +65,9 @@ int run_quillfold(int argc, char** argv)
     std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
     argument_count = argc;
     argument_vector = argv;
+    // Before the style files, which could report something: asking for help
+    // reads nothing and writes nothing else.
+    run_immediate_options();
     load_builtin_styles();
     read_default_style_files();
     make_hash_table();

@@ -1,8 +1,11 @@
 // Command-line options: the run settings they change, the option table, and
-// the texts that options print (usage, version, author credit, licence box).
+// the texts that options print (usage, version, author credit, licence box,
+// and the help of --help).
 //
 // An option is handled when the argument walk reaches it, so each one changes
 // the settings for the input files that follow it and never for earlier ones.
+// --help and --version are the exception: they act at once, before anything
+// is read, wherever they stand.
 #include "driver/build_info.h"
 #include "driver/driver.h"
 #include "driver/settings.h"
@@ -66,6 +69,40 @@ constexpr const char usage_text[] =
     "\t[-t]          copy tabular environments verbatim\n"
     "\t[-v]          show version number\n"
     "\t[-w nnn]      set output line width to nnn\n";
+
+// What --help prints after "Usage: " and argument 0: every option on one line.
+// Unlike the usage summary it is asked for on purpose, so it goes to standard
+// output, where a pager or grep can take it.
+constexpr const char help_text[] =
+    " [options] [file ...]\n"
+    "Formats TeX, LaTeX or Texinfo source: the named files, read one after the\n"
+    "other as one document (standard input when none is named), are written to\n"
+    "standard output with CR LF line ends. Options and files mix in any order;\n"
+    "an option acts from where it stands on.\n"
+    "\n"
+    "  -?            print the usage summary to the diagnostic stream\n"
+    "  -@            Texinfo mode\n"
+    "  -a            print the author credit to the diagnostic stream\n"
+    "  -c            print the licence to the diagnostic stream\n"
+    "  -d            lay out inline math like display math\n"
+    "  -e mode       Emacs mode name in the banner (default TeX)\n"
+    "  -f filename   file name shown in the banner and in diagnostics\n"
+    "  -h            print the usage summary to the diagnostic stream\n"
+    "  -i nnn        indent by nnn blanks per level, 0 to 16 (default 4)\n"
+    "  -l filename   write later diagnostics and texts to filename\n"
+    "  -m nnn        convert math delimiters; -h lists the bits that make up nnn\n"
+    "  -n            write no comment banner\n"
+    "  -q            read no default style file, wherever it stands\n"
+    "  -s filename   read one more style file\n"
+    "  -t            copy tabular environments unchanged\n"
+    "  -v            print the version to the diagnostic stream\n"
+    "  -w nnn        fill lines up to nnn columns, 16 to 256 (default 72)\n"
+    "  --verify      check that TeX reads the output alike and that it is stable\n"
+    "  --help        print this help to standard output and end\n"
+    "  --version     print the version to standard output and end\n"
+    "\n"
+    "A slash may stand for the dash, and capitals select the same option.\n"
+    "--help and --version act at once wherever they stand: nothing is formatted.\n";
 
 // The author credit: "Author:" and nine tab-led lines in a fixed order
 // (name, three affiliation lines, city, country, telephone, fax, e-mail).
@@ -293,26 +330,27 @@ void set_line_width()
 struct OptionEntry {
     char name;
     void (*action)();
+    bool takes_value;   // the next argument is its value, whatever it looks like
 };
 
 constexpr OptionEntry option_table[] = {
-    {'?', usage},
-    {'@', set_texinfo_mode},
-    {'a', show_author},
-    {'c', show_licence},
-    {'d', set_display_for_inline},
-    {'e', set_emacs_mode_name},
-    {'f', set_banner_file_name},
-    {'h', usage},
-    {'i', set_indent_step},
-    {'l', set_log_file},
-    {'m', set_math_conversions},
-    {'n', clear_banner_enabled},
-    {'q', ignore_option},
-    {'s', read_extra_style_file},
-    {'t', set_copy_tabular_verbatim},
-    {'v', show_version},
-    {'w', set_line_width},
+    {'?', usage, false},
+    {'@', set_texinfo_mode, false},
+    {'a', show_author, false},
+    {'c', show_licence, false},
+    {'d', set_display_for_inline, false},
+    {'e', set_emacs_mode_name, true},
+    {'f', set_banner_file_name, true},
+    {'h', usage, false},
+    {'i', set_indent_step, true},
+    {'l', set_log_file, true},
+    {'m', set_math_conversions, true},
+    {'n', clear_banner_enabled, false},
+    {'q', ignore_option, false},
+    {'s', read_extra_style_file, true},
+    {'t', set_copy_tabular_verbatim, false},
+    {'v', show_version, false},
+    {'w', set_line_width, true},
 };
 
 // --verify: after the run, compare what TeX reads from the input and the output.
@@ -322,14 +360,57 @@ void set_verify_reading()
     input_recorder = record_input;
 }
 
+// Argument 0 as invoked, for the first line of the usage summary and of the help.
+const char* invoked_name()
+{
+    if (argument_count > 0 && argument_vector != nullptr && argument_vector[0] != nullptr)
+        return argument_vector[0];
+    return program_name;
+}
+
+// Ends the run after a text that was asked for on standard output: status 0,
+// or 1 with the usual message when the text could not be written.
+[[noreturn]] void end_after_requested_text()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        error_message("output failure: perhaps disk full?");
+        end_process(1);
+    }
+    end_process(0);
+}
+
+// Writes the version and the facts of the build.
+void write_version(FILE* stream)
+{
+    std::fprintf(stream, "TeX prettyprinter %s version %s\n", program_name, program_version);
+    std::fprintf(stream, "Compiled on %s %s by %s@%s\n", build_date, build_time, build_user, build_host);
+}
+
+// --help
+[[noreturn]] void print_help()
+{
+    std::printf("Usage: %s%s", invoked_name(), help_text);
+    end_after_requested_text();
+}
+
+// --version
+[[noreturn]] void print_version()
+{
+    write_version(stdout);
+    end_after_requested_text();
+}
+
 // Long options stand beside the one-character ones, written exactly as listed.
 struct LongOptionEntry {
     std::string_view name;
     void (*action)();
+    bool at_once;       // acts before the walk, wherever it stands (see run_immediate_options)
 };
 
 constexpr LongOptionEntry long_option_table[] = {
-    {"--verify", set_verify_reading},
+    {"--verify", set_verify_reading, false},
+    {"--help", print_help, true},
+    {"--version", print_version, true},
 };
 
 // The table entry of a long option, or nullptr.
@@ -359,15 +440,23 @@ const OptionEntry* find_option(const char* argument)
     return nullptr;
 }
 
-// Argument 0 as invoked, for the first line of the usage summary.
-const char* invoked_name()
+} // namespace
+
+// Whether the walk takes the argument after this option as its value.
+bool option_takes_value(const char* argument)
 {
-    if (argument_count > 0 && argument_vector != nullptr && argument_vector[0] != nullptr)
-        return argument_vector[0];
-    return program_name;
+    const OptionEntry* option = find_option(argument);
+    return option != nullptr && option->takes_value;
 }
 
-} // namespace
+// Carries out an option that acts at once and does not return; any other
+// argument is left alone.
+void run_immediate_option(const char* argument)
+{
+    const LongOptionEntry* long_option = find_long_option(argument);
+    if (long_option != nullptr && long_option->at_once)
+        long_option->action();
+}
 
 // Carries out the option at argument_index; an option with a value consumes
 // the next argument as well.
@@ -396,8 +485,7 @@ void usage()
 // Prints the program's name and version and the facts of its build.
 void show_version()
 {
-    std::fprintf(stderr, "TeX prettyprinter %s version %s\n", program_name, program_version);
-    std::fprintf(stderr, "Compiled on %s %s by %s@%s\n", build_date, build_time, build_user, build_host);
+    write_version(stderr);
 }
 
 // Prints the author credit.

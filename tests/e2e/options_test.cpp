@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -496,10 +498,121 @@ TEST(LongOptions, VerifyChangesNothingAndFindsTheDocumentsReadTheSame)
 
 TEST(LongOptions, OtherWordsAreUnrecognized)
 {
-    for (const std::string word : {"--verify=yes", "--verif", "--help", "-verify"}) {
+    for (const std::string word : {"--verify=yes", "--verif", "--Help", "--help=all", "--versio", "-help", "-verify"}) {
         RunResult r = run_quillfold({"-n", word}, {}, "x\n");
         EXPECT_EQ(r.out, crlf("x\n")) << word;
         EXPECT_EQ(r.err, ":1:unrecognized option [" + word + "] ignored\n" + usage_text) << word;
         EXPECT_EQ(r.status, 1) << word;
+    }
+}
+
+// ---- --help and --version ---------------------------------------------------------
+
+namespace {
+
+// The first line of the help, argument 0 as the program was invoked.
+const std::string help_first_line = std::string("Usage: ") + QUILLFOLD_EXE + " [options] [file ...]\n";
+
+// The options that begin the lines of a help text ("  -w nnn ...", "  --verify ..."),
+// each reported once per line that names it.
+std::vector<std::string> help_line_options(const std::string& help)
+{
+    std::vector<std::string> options;
+    static const std::regex line("^  (-[^ \n]|--[a-z]+)( |$)", std::regex::multiline);
+    for (std::sregex_iterator i(help.begin(), help.end(), line), end; i != end; ++i)
+        options.push_back((*i)[1].str());
+    std::sort(options.begin(), options.end());
+    return options;
+}
+
+} // namespace
+
+TEST(HelpAndVersion, HelpListsEveryOptionOnceOnStandardOutput)
+{
+    RunResult r = run_quillfold({"--help"}, {}, "\\section{Standard input}\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(r.out.substr(0, help_first_line.size()), help_first_line);
+    // A text for the terminal: plain line ends, unlike the formatted output.
+    EXPECT_EQ(r.out.find('\r'), std::string::npos);
+    EXPECT_EQ(r.out.back(), '\n');
+    // Nothing of standard input, and no banner.
+    EXPECT_EQ(r.out.find("Standard input"), std::string::npos);
+    EXPECT_EQ(r.out.find("%%%"), std::string::npos);
+    // The one-character options of the usage summary, -q, and the long options,
+    // each at the start of one line.
+    std::vector<std::string> expected = {"-?", "-@", "-a", "-c", "-d", "-e", "-f", "-h", "-i", "-l", "-m",
+                                         "-n", "-q", "-s", "-t", "-v", "-w", "--help", "--verify", "--version"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(help_line_options(r.out), expected);
+}
+
+TEST(HelpAndVersion, VersionGivesTheFactsOfMinusVOnStandardOutput)
+{
+    RunResult r = run_quillfold({"--version"}, {}, "text\n");
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(version_pattern))) << r.out;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    RunResult v = run_quillfold({"-n", "-v"});
+    EXPECT_EQ(v.err, r.out);
+}
+
+TEST(HelpAndVersion, ActAtOnceWhereverTheyStand)
+{
+    // Nothing before or after them is carried out: no file is formatted, no
+    // option prints or reports, no log file is made; the first of the two acts.
+    RunResult help = run_quillfold({"--help"});
+    ASSERT_EQ(help.status, 0);
+    RunResult version = run_quillfold({"--version"});
+    ASSERT_EQ(version.status, 0);
+    struct Case {
+        std::vector<std::string> args;
+        const RunResult& expected;
+    };
+    const Case cases[] = {
+        {{"a.tex", "--help"}, help},
+        {{"-n", "a.tex", "--help", "b.tex"}, help},
+        {{"a.tex", "-w", "--help", "--version"}, version},   // --help is the value of -w
+        {{"-x", "-v", "-h", "--help"}, help},
+        {{"-l", "log.txt", "--help"}, help},
+        {{"-s", "missing.ini", "nofile.tex", "--help"}, help},
+        {{"--verify", "a.tex", "--help"}, help},
+        {{"--help", "--version"}, help},
+        {{"a.tex", "--version", "--help"}, version},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string>& args = c.args;
+        RunResult r = run_quillfold(args, {{"a.tex", "\\section{A}\n"}, {"b.tex", "b\n"}}, "input\n");
+        EXPECT_EQ(r.out, c.expected.out) << ::testing::PrintToString(args);
+        EXPECT_EQ(r.err, "") << ::testing::PrintToString(args);
+        EXPECT_EQ(r.status, 0) << ::testing::PrintToString(args);
+        EXPECT_FALSE(std::filesystem::exists(r.folder + "/log.txt")) << ::testing::PrintToString(args);
+    }
+}
+
+TEST(HelpAndVersion, ValueOfAnOptionIsNoLongOption)
+{
+    // -e takes the next argument as its value, whatever it looks like.
+    RunResult r = run_quillfold({"-e", "--help"}, {}, "x\n");
+    const std::string mode_line = crlf("%%% -*---help-*-\n");
+    EXPECT_EQ(r.out.substr(0, mode_line.size()), mode_line);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+    // -f --version: the diagnostics name "--version" as the file.
+    RunResult f = run_quillfold({"-n", "-f", "--version", "-x"}, {}, "x\n");
+    EXPECT_EQ(f.out, crlf("x\n"));
+    EXPECT_EQ(f.err, "--version:1:unrecognized option [-x] ignored\n" + usage_text);
+    EXPECT_EQ(f.status, 1);
+}
+
+TEST(HelpAndVersion, FailedWriteIsReported)
+{
+    for (const char* option : {"--help", "--version"}) {
+        RunSpec request;
+        request.args = {option};
+        request.stdout_path = "/dev/full";
+        RunResult r = run_quillfold(request);
+        EXPECT_EQ(r.err, ":1:output failure: perhaps disk full?\n") << option;
+        EXPECT_EQ(r.status, 1) << option;
     }
 }

@@ -150,7 +150,34 @@ std::vector<std::string> manual_examples()
     return blocks;
 }
 
+// Every match of pattern's first group in text.
+std::set<std::string> matches(const std::string& text, const std::regex& pattern)
+{
+    std::set<std::string> found;
+    for (std::sregex_iterator i(text.begin(), text.end(), pattern), end; i != end; ++i)
+        found.insert((*i)[1].str());
+    return found;
+}
+
 } // namespace
+
+TEST(Documentation, ReadmeAndManualDescribeExactlyTheLongOptionsOfTheHelp)
+{
+    RunResult help = run_quillfold({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::set<std::string> listed = matches(help.out, std::regex("\n  (--[a-z]+) "));
+    EXPECT_EQ(listed, (std::set<std::string>{"--help", "--verify", "--version"}));
+
+    // README: the "- `--word`:" items of its Long options section.
+    std::string readme = section(read_file(source_dir + "/README.md"), "### Long options", "## ");
+    EXPECT_EQ(matches(readme, std::regex("\n- `(--[a-z]+)`:")), listed);
+    // Manual page: the ".B \-\-word" tags of its LONG OPTIONS section.
+    std::string manual = section(read_file(source_dir + "/quillfold.1"), ".SH LONG OPTIONS", ".SH ");
+    std::set<std::string> tagged;
+    for (const std::string& tag : matches(manual, std::regex(R"(\n\.TP\n\.B (\\-\\-[a-z]+)\n)")))
+        tagged.insert("--" + tag.substr(4));
+    EXPECT_EQ(tagged, listed);
+}
 
 TEST(Documentation, ReadmeAndManualDescribeExactlyTheOptions)
 {
