@@ -47,7 +47,7 @@ const std::string dirty_tex =
 // '|' and \mysection are plain text, math and every level are closed, the
 // width and indentation are the defaults.
 const std::string plain_tex =
-    "\\mysection{Title} text   after.  Short |a  b| verb, and a line of words that\n"
+    "Before \\mysection{Title} text   after.  Short |a  b| verb, and a line of words that\n"
     "goes on past the default width of seventy-two characters, so that it wraps.\n"
     "$a$ and \\(b\\) and \\[c\\]\n"
     "\n"
