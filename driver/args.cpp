@@ -41,6 +41,19 @@ FILE* open_input(const char* name)
 
 } // namespace
 
+// The walk back at argument 0, with no file named or opened yet.
+void reset_argument_walk()
+{
+    argument_count = 0;
+    argument_vector = nullptr;
+    argument_index = 0;
+    banner_enabled = 1;
+    banner_file_name = "";
+    line_number = 1;
+    input_file_opened = 0;
+    input_file_named = 0;
+}
+
 // Walks on to the next input file, applying the options on the way.
 int next_input_file()
 {

@@ -24,6 +24,17 @@ void unrecognized_option(const char* argument);
 // driver/main.cpp
 void final_checks();                 // flush the output, end-of-file checks, free tables
 int run_quillfold(int argc, char** argv);  // the whole run; returns the exit status
+void reset_final_checks();
+
+// driver/run_state.cpp: every run state of every subsystem back to its start
+// value, so that a run in the same process starts as a fresh process would.
+void reset_run_state();
+
+// The per-file resets that reset_run_state names, for the driver's own files.
+void reset_argument_walk();          // driver/args.cpp
+void reset_settings();               // driver/options.cpp
+void reset_diagnostics();            // driver/diagnostics.cpp: also gives stderr back after -l
+void reset_verify_run();             // driver/verify_run.cpp
 
 // driver/diagnostics.cpp
 void error_message(const char* text);        // "%s:%d:%s", counted
@@ -42,9 +53,15 @@ extern int check_stability;          // verify_formatted_text also formats the o
 bool format_again(std::string_view text, std::string& again);   // driver/format_again.cpp
 extern int run_stopped;              // a fatal error ended the run (driver/diagnostics.cpp)
 
-// driver/exit.cpp: the one way the process ends early. The fuzzing build
-// replaces it so that a fatal path returns to the fuzzer instead of exiting.
+// driver/exit.cpp: the one way a run ends early. Inside run_quillfold it
+// throws RunEnded, which run_quillfold catches: the run's state is reset and
+// its status returned, so that the caller (main, a test, the fuzzer) goes on.
+// Outside a run (a routine called on its own) it ends the process.
 [[noreturn]] void end_process(int status);
+struct RunEnded {
+    int status;
+};
+extern bool run_in_progress;         // run_quillfold is running (driver/main.cpp)
 
 // The directory searched first for qfold.ini (driver/system_paths.cpp; set by CMake).
 extern const char* const system_style_directory;

@@ -1,13 +1,18 @@
-// The one place where the process ends before the end of the run.
+// The one place where a run ends before its end.
 #include "driver/driver.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-// Ends the process with the given status after writing what standard output holds.
+// Ends the run with the given status after writing what the standard streams
+// hold. Inside run_quillfold the run unwinds to it, so that every local object
+// on the way is destroyed and the process may run again; a routine called
+// outside a run ends the process as before.
 void end_process(int status)
 {
     std::fflush(stdout);
     std::fflush(stderr);
+    if (run_in_progress)
+        throw RunEnded{status};
     std::exit(status);
 }

@@ -9,8 +9,17 @@
 #include <cstdio>
 #include <string>
 
+bool run_in_progress = false;
+
 namespace {
+// Standard output's buffer belongs to the process, not to a run: it is set
+// once, before the first write, as the library allows, and kept.
 char stdout_buffer[1 << 16];
+bool stdout_buffer_set = false;
+
+// Set while final_checks runs: a fatal error met in there (a failed last
+// write) must not start them again.
+bool final_checks_running = false;
 
 // Whether the input begins with an empty line (blanks allowed): the
 // formatter keeps one there. Everything read is given back.
@@ -35,11 +44,9 @@ void note_blank_line_at_start()
 // Finishes the output with its last line end and reports every level still open.
 void final_checks()
 {
-    // A fatal error met in here (a failed last write) must not start them again.
-    static bool running = false;
-    if (running)
+    if (final_checks_running)
         return;
-    running = true;
+    final_checks_running = true;
     trim_trailing_blanks(0);
     if (output_length > 0)
         out_newline();
@@ -59,10 +66,17 @@ void final_checks()
     free_style_entries();
 }
 
-// The whole run, from the command line to the exit status.
-int run_quillfold(int argc, char** argv)
+// Lets final_checks run again in the next run.
+void reset_final_checks()
 {
-    std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+    final_checks_running = false;
+}
+
+namespace {
+
+// The run itself, from start-up to the final checks.
+int run_to_the_end(int argc, char** argv)
+{
     argument_count = argc;
     argument_vector = argv;
     // Before the style files, which could report something: asking for help
@@ -84,4 +98,29 @@ int run_quillfold(int argc, char** argv)
     }
     final_checks();
     return error_count > 0 ? 1 : 0;
+}
+
+} // namespace
+
+// The whole run, from the command line to the exit status. It starts from the
+// start state whatever ran before in the process, and leaves it there again
+// (standard error back where it was before -l), also after a fatal error.
+int run_quillfold(int argc, char** argv)
+{
+    if (!stdout_buffer_set) {
+        std::setvbuf(stdout, stdout_buffer, _IOFBF, sizeof stdout_buffer);
+        stdout_buffer_set = true;
+    }
+    reset_run_state();
+    run_in_progress = true;
+    int status = 0;
+    try {
+        status = run_to_the_end(argc, argv);
+    } catch (const RunEnded& ended) {
+        status = ended.status;
+    }
+    run_in_progress = false;
+    std::fflush(stdout);
+    reset_run_state();
+    return status;
 }

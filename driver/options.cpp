@@ -458,6 +458,22 @@ void run_immediate_option(const char* argument)
         long_option->action();
 }
 
+// Every setting that options change, at its value before the first option.
+void reset_settings()
+{
+    line_width = 72;
+    indent_step = 4;
+    texinfo_mode = 0;
+    display_for_inline = 0;
+    copy_tabular_verbatim = 0;
+    emacs_mode_name = "TeX";
+    inline_math_open = nullptr;
+    inline_math_close = nullptr;
+    display_math_open = nullptr;
+    display_math_close = nullptr;
+    usage_pending = 1;
+}
+
 // Carries out the option at argument_index; an option with a value consumes
 // the next argument as well.
 void parse_option()

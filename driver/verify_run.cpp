@@ -53,6 +53,15 @@ void forget_kept_texts()
     segments.clear();
 }
 
+// No check asked for and nothing kept. check_stability is no run state: the
+// program that embeds the run sets it (a test program or the fuzzer cannot be
+// run again as the formatter), and a run never changes it.
+void reset_verify_run()
+{
+    verify_reading = 0;
+    forget_kept_texts();
+}
+
 // Keeps a block of input as the scanner has read it.
 void record_input(const char* bytes, std::size_t count)
 {

@@ -14,8 +14,10 @@
 #include "scanner/scanner.h"
 #include "style/style.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 
 // Bytes in front of which out_token may break a line: " [<{(", marked at start-up.
 bool break_characters[256];
@@ -550,4 +552,15 @@ void do_newline_after()
             return;
     }
     end_line_after_command(false);
+}
+
+// No break character marked (start-up marks them), the hook unarmed, and no
+// token or line end waiting for special treatment.
+void reset_emission()
+{
+    std::fill(std::begin(break_characters), std::end(break_characters), false);
+    squeezed_token_end = nullptr;
+    keep_next_line_end = 0;
+    blank_line_at_input_start = 0;
+    after_token_hook = idle_hook;
 }

@@ -13,6 +13,7 @@ void out_string(std::string_view text);
 void flush_output_line();
 void start_indented_line();
 void finish_output();                // fflush standard output; a failure is fatal
+void reset_output_line();
 
 // The routines below run for nearly every token, so they are defined here,
 // where every caller can inline them; each keeps its rare cases out of line.
@@ -150,6 +151,7 @@ void do_footnote();
 void do_newline_before();
 void do_newline_after();
 void idle_hook(std::string_view command_word);
+void reset_emission();
 
 // format/lookahead.cpp: white space before an optional argument.
 struct SkippedSpace {
@@ -194,6 +196,7 @@ void begin_display_math();
 void end_display_math();
 void begin_inline_math();
 void end_inline_math();
+void reset_math();
 
 // format/verbatim.cpp
 void do_verb();
@@ -205,9 +208,11 @@ void copy_until_end();
 void do_tabular();
 void begin_tabular();
 void end_tabular();
+void reset_verbatim();
 
 // format/format_off.cpp
 bool copy_format_off_region();
+void reset_format_off();
 
 // format/banner.cpp
 void write_banner();

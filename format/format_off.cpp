@@ -492,3 +492,10 @@ bool copy_format_off_region()
     copy_region();
     return true;
 }
+
+// No verbatim body being passed over.
+void reset_format_off()
+{
+    verbatim_end.clear();
+    verbatim_matched = 0;
+}

@@ -186,3 +186,10 @@ void end_inline_math()
         change_math_level(-1);
     }
 }
+
+// No math open, so nothing known about it.
+void reset_math()
+{
+    math_is_sure = false;
+    inline_math_innermost = false;
+}

@@ -35,6 +35,12 @@ bool output_failed = false;
 // stands where the author wrote white space.
 bool line_end_for_blank = false;
 
+// Set once the first line has been handed to standard output and flushed.
+// Standard output is buffered, so a write error would otherwise show only
+// when the buffer fills; the first line goes out at once, so that output
+// that cannot be written at all stops the run at its first line.
+bool first_line_written = false;
+
 constexpr const char* output_failure_message = "output failure: perhaps disk full?";
 
 // Discards what the line holds after a write error and stops the run.
@@ -185,10 +191,6 @@ void flush_output_line()
             report_output_failure();
         if (verify_reading)
             record_output(output_line, length);
-        // Standard output is buffered, so a write error would otherwise show
-        // only when the buffer fills. The first line goes out at once, so that
-        // output that cannot be written at all stops the run at its first line.
-        static bool first_line_written = false;
         if (!first_line_written) {
             first_line_written = true;
             if (std::fflush(stdout) != 0)
@@ -213,4 +215,19 @@ void finish_output()
         return;
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
         report_output_failure();
+}
+
+// An empty line, nothing being copied, and standard output not known to have
+// failed: the first line written is flushed at once again. The stream's own
+// error mark goes too, or a failed write of an earlier run would fail this one.
+void reset_output_line()
+{
+    std::clearerr(stdout);
+    output_length = 0;
+    output_line[0] = '\0';
+    in_comment = 0;
+    no_wrap = 0;
+    output_failed = false;
+    line_end_for_blank = false;
+    first_line_written = false;
 }

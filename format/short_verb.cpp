@@ -113,3 +113,10 @@ void do_short_verb()
 {
     do_default();
 }
+
+// No character opens a short verb text: declarations last for one run.
+void reset_short_verbs()
+{
+    short_verb_delimiters.fill(false);
+    short_verb_count = 0;
+}

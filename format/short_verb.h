@@ -29,3 +29,5 @@ bool take_short_verb();
 // that declare short verbs; they are no commands, so a token that reaches it
 // is plain text.
 void do_short_verb();
+
+void reset_short_verbs();             // no delimiter declared

@@ -280,3 +280,11 @@ void end_tabular()
     end_environment();
     in_tabular = 0;
 }
+
+// Nothing held (the buffer counts only up to verbatim_held), no closing text awaited, no tabular open.
+void reset_verbatim()
+{
+    verbatim_held = 0;
+    end_string.clear();
+    in_tabular = 0;
+}

@@ -5,6 +5,10 @@
 // the document. Command lines that read standard input get FILE without its
 // first byte there; the others name FILE as an input (or style) file, so that
 // the walk over several files and the style-file reader are fuzzed as well.
+//
+// Built with AFL++'s compilers, one process formats input after input
+// (persistent mode); the reset at the start of every run makes each run the
+// same as in a fresh process.
 #include "driver/driver.h"
 
 #include <cstdio>
@@ -51,27 +55,10 @@ std::vector<std::string> split_words(std::string_view line)
     return words;
 }
 
-} // namespace
-
-// A scanner failure (status 2) on input that reads without error is a fault of
-// the program, so the fuzzer must see it as a crash; every other end is orderly.
-// Defining end_process here keeps the library's own exit.cpp out of this link.
-void end_process(int status)
+// Formats one input: picks the command line from its first byte and runs it
+// in this process. Returns the run's exit status.
+int run_one(const char* path)
 {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (status == 2)
-        std::abort();
-    std::exit(status);
-}
-
-int main(int argc, char** argv)
-{
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argc > 0 ? argv[0] : "quillfold_fuzz");
-        return 64;
-    }
-    const char* path = argv[1];
     int fd = ::open(path, O_RDONLY);
     if (fd < 0) {
         std::perror(path);
@@ -80,13 +67,19 @@ int main(int argc, char** argv)
     unsigned char first = 0;
     if (::read(fd, &first, 1) != 1)
         first = 0;
+    ::close(fd);
 
     std::vector<std::string> words = split_words(profiles[first % profile_count]);
     std::vector<std::string> arguments{"quillfold"};
     for (const std::string& word : words) {
         if (word == "STDIN") {
-            // The descriptor stands after the first byte: the rest is the document.
-            ::dup2(fd, STDIN_FILENO);
+            // Standard input is the file after its first byte. Reopening it
+            // also drops whatever an earlier run left in the stream's buffer.
+            if (std::freopen(path, "rb", stdin) == nullptr) {
+                std::perror(path);
+                return 66;
+            }
+            std::fgetc(stdin);
         } else if (word == "FILE") {
             arguments.push_back(path);
         } else if (word == "SHIPPED") {
@@ -95,14 +88,41 @@ int main(int argc, char** argv)
             arguments.push_back(word);
         }
     }
-    ::close(fd);
 
     std::vector<char*> argument_pointers;
     for (std::string& a : arguments)
         argument_pointers.push_back(a.data());
     argument_pointers.push_back(nullptr);
+    return run_quillfold(static_cast<int>(arguments.size()), argument_pointers.data());
+}
 
-    int status = run_quillfold(static_cast<int>(arguments.size()), argument_pointers.data());
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argc > 0 ? argv[0] : "quillfold_fuzz");
+        return 64;
+    }
+    // The stability check of --verify would run this program again as the
+    // formatter, which it is not; the fuzzer checks stability no other way.
+    check_stability = 0;
+    int status = 0;
+#ifdef __AFL_HAVE_MANUAL_CONTROL
+    // AFL++'s persistent mode: each run starts from the reset state, so one
+    // process formats input after input (the fuzzer rewrites FILE between
+    // them). Outside afl-fuzz the loop runs once.
+    while (__AFL_LOOP(10000)) {
+#else
+    {
+#endif
+        status = run_one(argv[1]);
+        // A scanner failure (status 2) on input that reads without error is a
+        // fault of the program, so the fuzzer must see it as a crash; every
+        // other end is orderly.
+        if (status == 2)
+            std::abort();
+    }
     std::fflush(stdout);
     return status;
 }

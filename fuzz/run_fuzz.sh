@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the whole program for a bounded time with AFL++, built with
-# AddressSanitizer and UndefinedBehaviorSanitizer, and fails when the fuzzer
+# AddressSanitizer and UndefinedBehaviorSanitizer (one process formats input
+# after input: AFL++'s persistent mode), and fails when the fuzzer
 # found anything: a crash or abort (sanitizer reports and scanner failures
 # abort), or an input that runs longer than the time limit.
 #
@@ -47,7 +48,12 @@ replay_seconds=$(( 2 * (hang_ms + 999) / 1000 + 4 ))
 # A seed that already fails is a finding of its own; say so plainly.
 echo "== replaying $(ls "$seeds" | wc -l) seeds"
 QUILLFOLD_REPLAY_SECONDS=$replay_seconds bash fuzz/replay.sh "$target" "$seeds"
-export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1
+# While fuzzing, allocations keep no stack of their own (malloc_context_size=0,
+# as AFL++'s own default) and stacks are walked by frame pointers: afl-fuzz's
+# default LSAN_OPTIONS would walk every allocation's stack the slow way, which
+# cost seven runs in eight. A finding is replayed with full reports above and below.
+export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=0:allocator_may_return_null=1:malloc_context_size=0
+export LSAN_OPTIONS=symbolize=0:fast_unwind_on_malloc=1
 
 export AFL_NO_UI=1 AFL_SKIP_CPUFREQ=1 AFL_I_DONT_CARE_ABOUT_MISSING_CRASHES=1 AFL_NO_AFFINITY=1 AFL_FAST_CAL=1
 findings="$build/findings"
@@ -75,6 +81,7 @@ for stats in "$findings"/*/fuzzer_stats; do
 done
 
 export ASAN_OPTIONS=abort_on_error=1:symbolize=0:detect_leaks=1:allocator_may_return_null=1
+unset LSAN_OPTIONS
 echo "== replaying the corpus with leak checking"
 corpus_ok=1
 QUILLFOLD_REPLAY_SECONDS=$replay_seconds bash fuzz/replay.sh "$target" $(find "$findings" -type d -name queue) || corpus_ok=0

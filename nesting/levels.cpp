@@ -12,9 +12,11 @@
 #include "driver/settings.h"
 #include "style/style.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 int brace_level = 0;
@@ -319,4 +321,22 @@ void bring_math_back()
 bool math_is_set_aside()
 {
     return !math_set_aside.empty();
+}
+
+// Every counter at zero with empty line tables, every recorded environment
+// name released, and no math set aside.
+void reset_levels()
+{
+    brace_level = 0;
+    bracket_level = 0;
+    paren_level = 0;
+    math_level = 0;
+    environment_level = 0;
+    for (int* lines : {brace_lines, bracket_lines, paren_lines, math_lines, environment_lines})
+        std::fill(lines, lines + recorded_levels, 0);
+    for (char*& name : environment_names) {
+        std::free(name);
+        name = nullptr;
+    }
+    math_set_aside.clear();
 }

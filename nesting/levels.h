@@ -22,6 +22,7 @@ void bring_math_back();              // after a '}': groups it closed give math 
 bool math_is_set_aside();
 void compare_environment_names(const char* open_name, const char* close_name);
 void print_line_list(const int* lines, char* const* names, int count);
+void reset_levels();                 // every counter at zero, the tables empty, names freed
 
 // The line tables: entry k holds the input line at which level k was opened
 // (0 once it closed); entries 1 to 24 describe open levels. Levels of 25 and

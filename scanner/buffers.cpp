@@ -216,6 +216,18 @@ ScanBuffer* scan_string(const char* text)
     return yy_scan_bytes(text, static_cast<int>(std::strlen(text)));
 }
 
+// Frees the buffer, closes an input file the run left open and stops
+// recording. Standard input stays open: it is the process's.
+void reset_scanner_buffers()
+{
+    delete_buffer(current_buffer);
+    current_buffer = nullptr;
+    if (yyin != nullptr && yyin != stdin)
+        std::fclose(yyin);
+    yyin = nullptr;
+    input_recorder = nullptr;
+}
+
 RefillResult refill_buffer()
 {
     ScanBuffer& b = *current_buffer;

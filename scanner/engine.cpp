@@ -191,6 +191,22 @@ void start_scanner()
     load_buffer_state();
 }
 
+// The engine's working state before the first yylex(); the buffer and yyin
+// are reset_scanner_buffers' to free and close.
+void reset_scanner()
+{
+    yytext = nullptr;
+    yyleng = 0;
+    yyout = nullptr;
+    scan_position = nullptr;
+    hold_char = '\0';
+    char_count = 0;
+    buffer_switched = false;
+    scanner_started = false;
+    token_serial = 0;
+    token_begins_line = true;
+}
+
 int yylex()
 {
     start_scanner();

@@ -57,6 +57,15 @@ bool read_more_ahead()
 
 } // namespace
 
+// No control word noted (control_word counts only up to its length) and no
+// line end handled.
+void reset_line_join()
+{
+    control_word_length = 0;
+    control_word_serial = 0;
+    line_end_serial = 0;
+}
+
 void note_control_word()
 {
     control_word_length = 0;

@@ -16,6 +16,12 @@ bool line_blank_before_read = true;
 
 } // namespace
 
+// Nothing read yet: the line so far is blank.
+void reset_raw_input()
+{
+    line_blank_before_read = true;
+}
+
 int input()
 {
     start_scanner();

@@ -37,6 +37,13 @@ std::string_view control_word_before_line_end();    // the word, while its line 
 // with a token longer than the word; reads ahead without taking anything.
 bool joins_into_longer_token(std::string_view word);
 
+// The scanner back at its start: no buffer, no input stream (an input file
+// still open is closed), nothing matched. One reset per file of scanner/.
+void reset_scanner_buffers();        // scanner/buffers.cpp
+void reset_scanner();                // scanner/engine.cpp
+void reset_raw_input();              // scanner/raw_input.cpp
+void reset_line_join();              // scanner/line_join.cpp
+
 [[noreturn]] void scanner_fatal(const char* message);  // "%s\n" on stderr, status 2
 
 // scanner/actions.cpp

@@ -376,6 +376,15 @@ void free_style_entries()
     style_entry_capacity = 0;
 }
 
+// The tables as before the built-in lines are read: every entry and the
+// command table released, the name buffer emptied.
+void reset_style_tables()
+{
+    free_command_table();
+    free_style_entries();
+    name_buffer.clear();
+}
+
 // A NUL-terminated copy of the text from the C heap; never returns nullptr.
 char* dupstr(std::string_view text)
 {

@@ -36,6 +36,7 @@ void free_style_entries();
 char* dupstr(std::string_view text);
 void* get_memory(void* block, std::size_t size);
 unsigned next_prime(unsigned n);
+void reset_style_tables();                       // no entries, no table, all storage released
 int command_table_size();                        // slots; 0 when there is no table
 int command_table_key_count();                   // occupied slots
 
