@@ -54,6 +54,20 @@ inline std::size_t next_line_start(std::string_view text, std::size_t pos)
     return lf == std::string_view::npos ? text.size() : lf + 1;
 }
 
+// The end of a region kept as it stands, which begins at start: right after
+// the line for which switches_on(the line's text) holds, or the end of the text.
+template <class SwitchesOn>
+std::size_t kept_region_end(std::string_view text, std::size_t start, SwitchesOn switches_on)
+{
+    for (std::size_t line = start; line < text.size();) {
+        const std::size_t next = next_line_start(text, line);
+        if (switches_on(text.substr(line, line_content_end(text, line) - line)))
+            return next;
+        line = next;
+    }
+    return text.size();
+}
+
 inline std::string_view trim_trailing_blanks(std::string_view s)
 {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))

@@ -150,17 +150,10 @@ void TexLexer::comment(TokenQueue& out)
 void TexLexer::format_off_region(TokenQueue& out)
 {
     std::size_t start = pos_;
-    std::size_t end = text_.size();
-    for (std::size_t line = start; line < text_.size();) {
-        std::size_t next = next_line_start(text_, line);
-        std::string_view content = text_.substr(line, line_content_end(text_, line) - line);
+    std::size_t end = kept_region_end(text_, start, [](std::string_view content) {
         std::string_view rest = trim_blanks(content);
-        if (!rest.empty() && rest.front() == '%' && trim_blanks(rest.substr(1)) == "quillfold: on") {
-            end = next;
-            break;
-        }
-        line = next;
-    }
+        return !rest.empty() && rest.front() == '%' && trim_blanks(rest.substr(1)) == "quillfold: on";
+    });
     if (end > start)
         out.push(ReadingKind::verbatim, start, raw_text(text_, start, end));
     pos_ = end;

@@ -150,17 +150,10 @@ void TexinfoLexer::comment(TokenQueue& out, std::size_t at)
 void TexinfoLexer::format_off_region(TokenQueue& out)
 {
     std::size_t start = pos_;
-    std::size_t end = text_.size();
-    for (std::size_t line = start; line < text_.size();) {
-        std::size_t next = next_line_start(text_, line);
+    std::size_t end = kept_region_end(text_, start, [](std::string_view content) {
         std::string_view comment_text;
-        if (comment_line_text(text_.substr(line, line_content_end(text_, line) - line), comment_text) &&
-            trim_blanks(comment_text) == "quillfold: on") {
-            end = next;
-            break;
-        }
-        line = next;
-    }
+        return comment_line_text(content, comment_text) && trim_blanks(comment_text) == "quillfold: on";
+    });
     if (end > start)
         out.push(ReadingKind::verbatim, start, raw_text(text_, start, end));
     pos_ = end;
