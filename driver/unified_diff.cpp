@@ -3,7 +3,6 @@
 #include "driver/unified_diff.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -63,20 +62,18 @@ LineIds number_lines(const std::vector<std::string_view>& before, const std::vec
 
 // Myers' search for a shortest edit script, in the linear-space form: a range is cut at
 // a point of a shortest path, found where the furthest-reaching paths from its two ends
-// meet, until one side of each piece is empty. Past `cost_limit` edits in one range the
+// meet, until one side of each piece is empty. Past `edit_limit` edits in one range the
 // search stops looking for the best cut and takes the point that got furthest, so that
-// texts that share almost nothing cost no more than about (N+M) * cost_limit steps; the
+// texts that share little but many repeated lines do not cost (N+M) * D steps; the
 // script is then still correct, only perhaps not the shortest.
 class EditSearch {
 public:
     EditSearch(const std::vector<LineId>& a, const std::vector<LineId>& b, std::vector<char>& gone_a,
-               std::vector<char>& gone_b)
+               std::vector<char>& gone_b, Index edit_limit)
         : a_(a), b_(b), gone_a_(gone_a), gone_b_(gone_b),
           // Diagonals k = x - y run from -M to N, with one guard cell at each end.
           forward_(a.size() + b.size() + 3), backward_(a.size() + b.size() + 3),
-          offset_(static_cast<Index>(b.size()) + 1),
-          cost_limit_(std::max<Index>(minimum_cost_limit,
-                                      static_cast<Index>(std::sqrt(static_cast<double>(a.size() + b.size())))))
+          offset_(static_cast<Index>(b.size()) + 1), edit_limit_(std::max<Index>(edit_limit, 1))
     {
     }
 
@@ -114,7 +111,6 @@ public:
     }
 
 private:
-    static constexpr Index minimum_cost_limit = 1024;
     static constexpr Index forward_none = -1;
     static constexpr Index backward_none = std::numeric_limits<Index>::max();
 
@@ -193,7 +189,7 @@ private:
                     return {x, y};
             }
 
-            if (d >= cost_limit_)
+            if (d >= edit_limit_)
                 return furthest_point(xoff, xlim, yoff, ylim, fmin, fmax, bmin, bmax);
         }
     }
@@ -230,11 +226,11 @@ private:
     std::vector<Index> forward_;
     std::vector<Index> backward_;
     Index offset_;
-    Index cost_limit_;
+    Index edit_limit_;
 };
 
 // Marks the lines of `before` that a shortest edit script deletes and those of `after` it inserts.
-void find_changes(const LineIds& ids, std::vector<char>& deleted, std::vector<char>& inserted)
+void find_changes(const LineIds& ids, std::vector<char>& deleted, std::vector<char>& inserted, Index edit_limit)
 {
     const auto& a = ids.before;
     const auto& b = ids.after;
@@ -277,7 +273,7 @@ void find_changes(const LineIds& ids, std::vector<char>& deleted, std::vector<ch
 
     std::vector<char> gone_a(kept_a.size(), 0);
     std::vector<char> gone_b(kept_b.size(), 0);
-    EditSearch(kept_a, kept_b, gone_a, gone_b).run();
+    EditSearch(kept_a, kept_b, gone_a, gone_b, edit_limit).run();
     for (std::size_t i = 0; i < kept_a.size(); ++i)
         if (gone_a[i])
             deleted[place_a[i]] = 1;
@@ -343,6 +339,7 @@ void append_line(std::string& out, char mark, std::string_view line)
         out += "\n\\ No newline at end of file\n";
 }
 
+// The lines [from, to) of a text, each with the mark of its kind.
 void append_lines(std::string& out, char mark, const std::vector<std::string_view>& lines, Index from, Index to)
 {
     for (Index i = from; i < to; ++i)
@@ -351,8 +348,9 @@ void append_lines(std::string& out, char mark, const std::vector<std::string_vie
 
 } // namespace
 
+// The diff proper: which lines change, then the hunks around them.
 void append_unified_diff(std::string& out, std::string_view before, std::string_view after,
-                         std::string_view before_name, std::string_view after_name)
+                         std::string_view before_name, std::string_view after_name, std::ptrdiff_t edit_limit)
 {
     if (before == after)
         return;
@@ -360,7 +358,7 @@ void append_unified_diff(std::string& out, std::string_view before, std::string_
     const std::vector<std::string_view> new_lines = split_lines(after);
     std::vector<char> deleted(old_lines.size(), 0);
     std::vector<char> inserted(new_lines.size(), 0);
-    find_changes(number_lines(old_lines, new_lines), deleted, inserted);
+    find_changes(number_lines(old_lines, new_lines), deleted, inserted, edit_limit);
     const std::vector<Change> changes = collect_changes(deleted, inserted);
     if (changes.empty())
         return;
@@ -398,4 +396,14 @@ void append_unified_diff(std::string& out, std::string_view before, std::string_
         }
         first = last + 1;
     }
+}
+
+// The diff with the usual limit on the search.
+void append_unified_diff(std::string& out, std::string_view before, std::string_view after,
+                         std::string_view before_name, std::string_view after_name)
+{
+    // Up to this many edits per stretch the diff is the shortest; beyond, a file of
+    // 100,000 lines that shares little with its new text still takes under a second.
+    constexpr std::ptrdiff_t edit_limit = 1024;
+    append_unified_diff(out, before, after, before_name, after_name, edit_limit);
 }

@@ -364,6 +364,27 @@ TEST(UnifiedDiff, RandomTextsApplyBackWithTheFewestChanges)
     }
 }
 
+// A search cut short after a few edits settles for cuts that are not the best, near the
+// edges of the ranges: the diff may be longer, but must still be one that applies.
+TEST(UnifiedDiff, SearchCutShortStillGivesADiffThatApplies)
+{
+    RandomTexts random(5150);
+    for (int round = 0; round < 3000; ++round) {
+        std::string before = random.text(40);
+        std::string after = round % 2 == 0 ? random.edited(before) : random.text(40);
+        const std::ptrdiff_t limit = 1 + round % 4;
+        std::string patch;
+        append_unified_diff(patch, before, after, "a", "b", limit);
+        SCOPED_TRACE("limit " + std::to_string(limit) + "\nbefore:\n" + before + "\nafter:\n" + after +
+                     "\ndiff:\n" + patch);
+        try {
+            ASSERT_EQ(apply_diff(before, patch), after);
+        } catch (const BadDiff& bad) {
+            FAIL() << bad.what();
+        }
+    }
+}
+
 // Texts that share every line but in another order make the search long; the result must
 // still apply, and come in reasonable time.
 TEST(UnifiedDiff, LargeShuffledTextsStillApply)
