@@ -17,11 +17,9 @@ int line_number = 1;
 int input_file_opened = 0;
 int input_file_named = 0;
 
-namespace {
-
 // An argument the walk hands to parse_option. An absolute path is a file name
 // unless it is as short as an option ("/" or "/x").
-bool is_option(const char* argument)
+bool is_option_argument(const char* argument)
 {
     if (argument[0] == '-')
         return true;
@@ -29,6 +27,8 @@ bool is_option(const char* argument)
         return argument[1] == '\0' || argument[2] == '\0';
     return false;
 }
+
+namespace {
 
 // Opens a named file as the scanner's input stream; a directory is no file to read.
 FILE* open_input(const char* name)
@@ -59,7 +59,7 @@ int next_input_file()
 {
     while (argument_index < argument_count - 1) {
         const char* argument = argument_vector[++argument_index];
-        if (is_option(argument)) {
+        if (is_option_argument(argument)) {
             parse_option();
             continue;
         }
@@ -113,7 +113,7 @@ void run_immediate_options()
 {
     for (int i = 1; i < argument_count; ++i) {
         const char* argument = argument_vector[i];
-        if (!is_option(argument))
+        if (!is_option_argument(argument))
             continue;
         run_immediate_option(argument);
         if (option_takes_value(argument))

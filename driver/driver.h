@@ -6,6 +6,7 @@
 #include <string_view>
 
 // driver/args.cpp: the lazy walk over the command line.
+bool is_option_argument(const char* argument);   // "-x", "--word", or "/x" (a short absolute path is no file)
 int next_input_file();               // 0: a new input file is open; 1: command line exhausted
 int yywrap();                        // the scanner's end-of-input hook
 void read_default_style_files();     // /etc/qfold.ini, then ./qfold.ini, unless -q
@@ -25,6 +26,16 @@ void unrecognized_option(const char* argument);
 void final_checks();                 // flush the output, end-of-file checks, free tables
 int run_quillfold(int argc, char** argv);  // the whole run; returns the exit status
 void reset_final_checks();
+
+// How the last run_quillfold ended, beyond its status: kept after its reset
+// for the per-file modes, which must tell a fatal stop or a changed reading
+// from level diagnostics.
+struct RunOutcome {
+    bool stopped = false;          // a fatal error ended it
+    bool reading_differs = false;  // --verify: TeX reads the output differently
+    bool input_read = false;       // a named input file was opened
+};
+extern RunOutcome last_run_outcome;
 
 // driver/run_state.cpp: every run state of every subsystem back to its start
 // value, so that a run in the same process starts as a fresh process would.
@@ -50,6 +61,7 @@ void mark_output_start();            // after the banner
 void verify_formatted_text();        // compare and report the first difference
 void forget_kept_texts();            // a fresh start: nothing kept
 extern int check_stability;          // verify_formatted_text also formats the output again
+extern int reading_differs;          // verify_formatted_text found a difference in the reading
 bool format_again(std::string_view text, std::string& again);   // driver/format_again.cpp
 extern int run_stopped;              // a fatal error ended the run (driver/diagnostics.cpp)
 

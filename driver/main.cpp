@@ -1,5 +1,6 @@
 // Program entry: start-up in its fixed order, the scan, the final checks, the exit status.
 #include "driver/driver.h"
+#include "driver/file_modes.h"
 #include "driver/settings.h"
 #include "format/format.h"
 #include "nesting/levels.h"
@@ -10,6 +11,7 @@
 #include <string>
 
 bool run_in_progress = false;
+RunOutcome last_run_outcome;
 
 namespace {
 // Standard output's buffer belongs to the process, not to a run: it is set
@@ -39,7 +41,20 @@ void note_blank_line_at_start()
     unget_char('\n');
     get_char();
 }
+
+// --line-ends=keep: the input's own line end, from its first line. A first
+// line longer than what the scanner reads at once counts as ending in LF.
+void settle_kept_line_ends()
+{
+    // Named files that all failed to open leave nothing to look at.
+    const bool input_left = input_file_opened || !input_file_named;
+    const std::string_view ahead = input_left ? input_ahead() : std::string_view{};
+    const std::size_t line_feed = ahead.find('\n');
+    const bool crlf = line_feed != std::string_view::npos && line_feed > 0 && ahead[line_feed - 1] == '\r';
+    line_ends = crlf ? LineEnds::crlf : LineEnds::lf;
 }
+
+} // namespace
 
 // Finishes the output with its last line end and reports every level still open.
 void final_checks()
@@ -82,10 +97,15 @@ int run_to_the_end(int argc, char** argv)
     // Before the style files, which could report something: asking for help
     // reads nothing and writes nothing else.
     run_immediate_options();
+    // --check and --write format each named file in a run of its own.
+    if (file_mode_requested())
+        return run_file_modes();
     load_builtin_styles();
     read_default_style_files();
     make_hash_table();
     next_input_file();
+    if (line_ends == LineEnds::keep)
+        settle_kept_line_ends();
     if (banner_enabled)
         write_banner();
     if (verify_reading)
@@ -112,6 +132,8 @@ int run_quillfold(int argc, char** argv)
         stdout_buffer_set = true;
     }
     reset_run_state();
+    // The per-file modes run each file inside their own run.
+    const bool outer_run = run_in_progress;
     run_in_progress = true;
     int status = 0;
     try {
@@ -119,8 +141,9 @@ int run_quillfold(int argc, char** argv)
     } catch (const RunEnded& ended) {
         status = ended.status;
     }
-    run_in_progress = false;
+    run_in_progress = outer_run;
     std::fflush(stdout);
+    last_run_outcome = {run_stopped != 0, reading_differs != 0, input_file_opened != 0};
     reset_run_state();
     return status;
 }

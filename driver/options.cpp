@@ -27,6 +27,7 @@ const char* inline_math_close = nullptr;
 const char* display_math_open = nullptr;
 const char* display_math_close = nullptr;
 int usage_pending = 1;
+LineEnds line_ends = LineEnds::crlf;
 
 namespace {
 
@@ -98,11 +99,26 @@ constexpr const char help_text[] =
     "  -v            print the version to the diagnostic stream\n"
     "  -w nnn        fill lines up to nnn columns, 16 to 256 (default 72)\n"
     "  --verify      check that TeX reads the output alike and that it is stable\n"
+    "  --line-ends=crlf|lf|keep\n"
+    "                the line end written; keep is the input's own (that of its\n"
+    "                first line). Standard output: crlf; --check and --write: keep\n"
+    "  --check       change nothing: name each file that formatting would change\n"
+    "  --diff        like --check, but show each change as a unified diff\n"
+    "  --write       format each file in place\n"
     "  --help        print this help to standard output and end\n"
     "  --version     print the version to standard output and end\n"
     "\n"
     "A slash may stand for the dash, and capitals select the same option.\n"
-    "--help and --version act at once wherever they stand: nothing is formatted.\n";
+    "--help and --version act at once wherever they stand: nothing is formatted.\n"
+    "\n"
+    "With --check, --diff or --write each file is formatted on its own, with the\n"
+    "options before it and no banner; a folder stands for the .tex, .ltx, .texi,\n"
+    ".texinfo and .txi files under it (hidden folders and symbolic links left\n"
+    "out), and a .texi, .texinfo or .txi file is Texinfo. A file is replaced all\n"
+    "or nothing, and only when TeX reads the new text as it read the old. Exit\n"
+    "status: 0 when every file is formatted (or was written), 1 when --check\n"
+    "finds a file that would change, 2 when a file could not be read, formatted\n"
+    "or written.\n";
 
 // The author credit: "Author:" and nine tab-led lines in a fixed order
 // (name, three affiliation lines, city, country, telephone, fax, e-mail).
@@ -360,6 +376,32 @@ void set_verify_reading()
     input_recorder = record_input;
 }
 
+// The line ends the option names, by the word after its '='.
+struct LineEndsWord {
+    std::string_view word;
+    LineEnds choice;
+};
+constexpr LineEndsWord line_ends_words[] = {
+    {"crlf", LineEnds::crlf},
+    {"lf", LineEnds::lf},
+    {"keep", LineEnds::keep},
+};
+
+// --line-ends=WORD; any other word is an unrecognized option.
+void set_line_ends()
+{
+    const char* argument = argument_vector[argument_index];
+    std::string_view word{argument};
+    word.remove_prefix(word.find('=') + 1);
+    for (const LineEndsWord& entry : line_ends_words) {
+        if (entry.word == word) {
+            line_ends = entry.choice;
+            return;
+        }
+    }
+    unrecognized_option(argument);
+}
+
 // Argument 0 as invoked, for the first line of the usage summary and of the help.
 const char* invoked_name()
 {
@@ -401,6 +443,7 @@ void write_version(FILE* stream)
 }
 
 // Long options stand beside the one-character ones, written exactly as listed.
+// A name that ends in '=' takes its value after the '=' in the same argument.
 struct LongOptionEntry {
     std::string_view name;
     void (*action)();
@@ -409,6 +452,7 @@ struct LongOptionEntry {
 
 constexpr LongOptionEntry long_option_table[] = {
     {"--verify", set_verify_reading, false},
+    {"--line-ends=", set_line_ends, false},
     {"--help", print_help, true},
     {"--version", print_version, true},
 };
@@ -416,9 +460,11 @@ constexpr LongOptionEntry long_option_table[] = {
 // The table entry of a long option, or nullptr.
 const LongOptionEntry* find_long_option(std::string_view argument)
 {
-    for (const LongOptionEntry& entry : long_option_table)
-        if (entry.name == argument)
+    for (const LongOptionEntry& entry : long_option_table) {
+        const bool with_value = entry.name.ends_with('=');
+        if (with_value ? argument.starts_with(entry.name) : entry.name == argument)
             return &entry;
+    }
     return nullptr;
 }
 
@@ -472,6 +518,7 @@ void reset_settings()
     display_math_open = nullptr;
     display_math_close = nullptr;
     usage_pending = 1;
+    line_ends = LineEnds::crlf;
 }
 
 // Carries out the option at argument_index; an option with a value consumes

@@ -36,6 +36,11 @@ extern const char* display_math_close;
 extern int usage_pending;           // usage() prints only while set
 extern int verify_reading;          // --verify: compare what TeX reads (driver/verify_run.cpp)
 
+// The line end written after every output line. keep is settled on the first
+// input before anything is written: CR LF when its first line ends so, else LF.
+enum class LineEnds { crlf, lf, keep };
+extern LineEnds line_ends;          // --line-ends=crlf|lf|keep, CR LF unless told otherwise
+
 // ---- Scanner (scanner/engine.cpp) ----------------------------------------
 
 extern char* yytext;                // current token, NUL-terminated inside the buffer

@@ -13,6 +13,7 @@
 
 int verify_reading = 0;
 int check_stability = 1;
+int reading_differs = 0;
 
 namespace {
 
@@ -59,6 +60,7 @@ void forget_kept_texts()
 void reset_verify_run()
 {
     verify_reading = 0;
+    reading_differs = 0;
     forget_kept_texts();
 }
 
@@ -151,8 +153,10 @@ void verify_formatted_text()
     std::string_view output{kept_output};
     output.remove_prefix(std::min(output_start, output.size()));
     const std::size_t at = first_reading_difference(kept_input, output, options);
-    if (at != no_reading_difference)
+    if (at != no_reading_difference) {
+        reading_differs = 1;
         report_at_input(at, differs_message);
+    }
 
     if (!check_stability)
         return;

@@ -120,7 +120,8 @@ void out_char_slow(int c)
         line_ends_in_open_brace())
         append('%');
     line_end_for_blank = false;
-    append('\r');
+    if (line_ends != LineEnds::lf)
+        append('\r');
     append('\n');
     flush_output_line();
     if (plain)

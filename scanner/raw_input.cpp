@@ -114,6 +114,19 @@ int peek_char()
     return c;
 }
 
+std::string_view input_ahead()
+{
+    start_scanner();
+    const bool at_line_start = current_buffer->at_line_start;
+    const int c = input();
+    if (c == end_of_input)
+        return {};
+    unput(c);
+    current_buffer->at_line_start = at_line_start;
+    const char* end = current_buffer->storage + char_count;
+    return {scan_position, static_cast<std::size_t>(end - scan_position)};
+}
+
 void unget_char(int c)
 {
     if (c == '\n')

@@ -13,6 +13,9 @@ void yyless(int n);                  // cut the current token to n characters
 int get_char();                      // input() with CR LF folded and line_number counted
 void unget_char(int c);              // unput() that uncounts a line feed; ignores end_of_input
 int peek_char();                     // the next get_char() without taking it
+// The raw characters read ahead of the scan position, at least one unless the
+// input is at its end; nothing is taken. Valid until the scanner reads on.
+std::string_view input_ahead();
 void retake_token(std::string_view text);  // text becomes the token again, before what was given back
 void ECHO();                         // write yytext unchanged to yyout
 

@@ -103,6 +103,8 @@ RunResult run_quillfold(const RunSpec& request)
         ::dup2(in, 0);
         ::dup2(out, 1);
         ::dup2(err, 2);
+        if (request.in_child)
+            request.in_child();
         ::execv(exe.c_str(), argv.data());
         ::_exit(127);
     }

@@ -1,6 +1,7 @@
 // Runs the built quillfold executable on files in a fresh folder and captures what it writes.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@ struct RunSpec {
     std::string stdout_path;                                // when set, standard output goes there (e.g. /dev/full)
     std::string executable;                                 // default: the quillfold under test
     int timeout_seconds = 30;
+    std::function<void()> in_child;                         // runs in the child just before quillfold starts
 };
 
 RunResult run_quillfold(const RunSpec& request);

@@ -518,7 +518,7 @@ const std::string help_first_line = std::string("Usage: ") + QUILLFOLD_EXE + " [
 std::vector<std::string> help_line_options(const std::string& help)
 {
     std::vector<std::string> options;
-    static const std::regex line("^  (-[^ \n]|--[a-z]+)( |$)", std::regex::multiline);
+    static const std::regex line("^  (-[^ \n]|--[a-z-]+)( |$|=)", std::regex::multiline);
     for (std::sregex_iterator i(help.begin(), help.end(), line), end; i != end; ++i)
         options.push_back((*i)[1].str());
     std::sort(options.begin(), options.end());
@@ -542,7 +542,8 @@ TEST(HelpAndVersion, HelpListsEveryOptionOnceOnStandardOutput)
     // The one-character options of the usage summary, -q, and the long options,
     // each at the start of one line.
     std::vector<std::string> expected = {"-?", "-@", "-a", "-c", "-d", "-e", "-f", "-h", "-i", "-l", "-m",
-                                         "-n", "-q", "-s", "-t", "-v", "-w", "--help", "--verify", "--version"};
+                                         "-n", "-q", "-s", "-t", "-v", "-w", "--check", "--diff", "--help",
+                                         "--line-ends", "--verify", "--version", "--write"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(help_line_options(r.out), expected);
 }

@@ -165,17 +165,20 @@ TEST(Documentation, ReadmeAndManualDescribeExactlyTheLongOptionsOfTheHelp)
 {
     RunResult help = run_quillfold({"--help"});
     ASSERT_EQ(help.status, 0);
-    std::set<std::string> listed = matches(help.out, std::regex("\n  (--[a-z]+) "));
-    EXPECT_EQ(listed, (std::set<std::string>{"--help", "--verify", "--version"}));
+    std::set<std::string> listed = matches(help.out, std::regex("\n  (--[a-z-]+)[ =\n]"));
+    EXPECT_EQ(listed, (std::set<std::string>{"--check", "--diff", "--help", "--line-ends", "--verify", "--version",
+                                             "--write"}));
 
-    // README: the "- `--word`:" items of its Long options section.
+    // README: the "- `--word`:" (or "- `--word=...`:") items of its Long options section.
     std::string readme = section(read_file(source_dir + "/README.md"), "### Long options", "## ");
-    EXPECT_EQ(matches(readme, std::regex("\n- `(--[a-z]+)`:")), listed);
-    // Manual page: the ".B \-\-word" tags of its LONG OPTIONS section.
+    EXPECT_EQ(matches(readme, std::regex("\n- `(--[a-z-]+)[`=]")), listed);
+    // Manual page: the ".B \-\-word" (".BI \-\-word= value") tags of its LONG OPTIONS section.
     std::string manual = section(read_file(source_dir + "/quillfold.1"), ".SH LONG OPTIONS", ".SH ");
     std::set<std::string> tagged;
-    for (const std::string& tag : matches(manual, std::regex(R"(\n\.TP\n\.B (\\-\\-[a-z]+)\n)")))
-        tagged.insert("--" + tag.substr(4));
+    for (std::string tag : matches(manual, std::regex(R"(\n\.TP\n\.BI? (\\-\\-[a-z\\-]+)[=\n])"))) {
+        std::erase(tag, '\\');
+        tagged.insert(tag);
+    }
     EXPECT_EQ(tagged, listed);
 }
 

@@ -1,0 +1,172 @@
+// The front of --check and --write: which mode, where diagnostics go, the
+// files in order, and the exit status that sums them up.
+//
+// Each file is formatted in a run of its own, from the fresh state every run
+// starts from, with the options that stand before it and without the banner,
+// whose date would change the file on every run. Standard output then holds
+// only what the mode reports: the names (or diffs) of files that would change.
+#include "driver/file_modes.h"
+#include "driver/driver.h"
+#include "driver/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+#include <vector>
+
+bool check_mode = false;
+bool write_mode = false;
+bool diff_mode = false;
+
+namespace {
+
+constexpr std::string_view check_option = "--check";
+constexpr std::string_view write_option = "--write";
+constexpr std::string_view diff_option = "--diff";
+
+// The state of the modes' own run, apart from the runs of the files.
+std::vector<FileJob> jobs;
+int diagnostics_fd = STDERR_FILENO;  // the descriptor of -l's file while the modes run
+bool any_changed = false;
+bool any_failed = false;
+
+// Writes all of text to a descriptor; a diagnostic that cannot be written is lost.
+void write_all(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+// Reports something about the modes themselves on the diagnostic stream.
+void mode_message(const char* text)
+{
+    std::string line = "quillfold: ";
+    line += text;
+    line += '\n';
+    write_all(diagnostics_fd, line);
+}
+
+// The file-mode words and -l are taken here; every other argument is left
+// for the runs of the files. Returns false after reporting a command line
+// these modes cannot follow.
+bool read_mode_options(int argc, char** argv)
+{
+    check_mode = write_mode = diff_mode = false;
+    const char* log_file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (!is_option_argument(argument))
+            continue;
+        const std::string_view word{argument};
+        if (word == check_option)
+            check_mode = true;
+        else if (word == write_option)
+            write_mode = true;
+        else if (word == diff_option)
+            diff_mode = check_mode = true;
+        else if ((word == "-l" || word == "-L" || word == "/l" || word == "/L") && i + 1 < argc)
+            log_file = argv[i + 1];
+        if (option_takes_value(argument))
+            ++i;
+    }
+    if (check_mode && write_mode) {
+        mode_message("--check and --write cannot be used together");
+        return false;
+    }
+    if (log_file != nullptr) {
+        diagnostics_fd = ::open(log_file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (diagnostics_fd < 0) {
+            diagnostics_fd = STDERR_FILENO;
+            char text[400];
+            std::snprintf(text, sizeof text, "cannot open log file %.255s: %.100s", log_file, std::strerror(errno));
+            mode_message(text);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The work of one index, for the workers.
+FileOutcome format_job(std::size_t index)
+{
+    return format_one_file(jobs[index]);
+}
+
+// Writes what one file reported, in command-line order.
+void deliver_outcome(std::size_t index, FileOutcome& outcome)
+{
+    if (outcome.lost) {
+        outcome.status = FileStatus::failed;
+        outcome.diagnostics += file_message(jobs[index].path, "formatting ended unexpectedly");
+    }
+    if (!outcome.report.empty()) {
+        std::fwrite(outcome.report.data(), 1, outcome.report.size(), stdout);
+        std::fflush(stdout);
+    }
+    write_all(diagnostics_fd, outcome.diagnostics);
+    any_changed = any_changed || outcome.status == FileStatus::changed;
+    any_failed = any_failed || outcome.status == FileStatus::failed;
+}
+
+} // namespace
+
+// Whether the command line asks for a per-file mode. Like the walk, it skips
+// the value of an option that takes one (-e --check names a mode).
+bool file_mode_requested()
+{
+    for (int i = 1; i < argument_count; ++i) {
+        const char* argument = argument_vector[i];
+        if (!is_option_argument(argument))
+            continue;
+        const std::string_view word{argument};
+        if (word == check_option || word == write_option || word == diff_option)
+            return true;
+        if (option_takes_value(argument))
+            ++i;
+    }
+    return false;
+}
+
+// Formats every file of the command line on its own. Status: 2 when some
+// file could not be read, formatted or written; else, for --check, 1 when
+// some file would change; else 0.
+int run_file_modes()
+{
+    // The runs of the files start from a fresh state, the walk's included:
+    // what this run needs of the command line is taken first.
+    const int argc = argument_count;
+    char** const argv = argument_vector;
+    any_changed = any_failed = false;
+    diagnostics_fd = STDERR_FILENO;
+    int status = 2;
+    if (read_mode_options(argc, argv)) {
+        jobs = collect_file_jobs(argc, argv);
+        if (jobs.empty()) {
+            mode_message(write_mode ? "--write needs files or folders to format"
+                                    : "--check needs files or folders to check");
+        } else {
+            if (write_mode)
+                install_replacement_cleanup();
+            run_file_jobs(jobs.size(), format_job, deliver_outcome);
+            if (write_mode)
+                remove_replacement_cleanup();
+            status = any_failed ? 2 : any_changed && check_mode ? 1 : 0;
+        }
+    }
+    std::fflush(stdout);
+    if (diagnostics_fd != STDERR_FILENO)
+        ::close(diagnostics_fd);
+    diagnostics_fd = STDERR_FILENO;
+    jobs.clear();
+    return status;
+}

@@ -1,0 +1,56 @@
+// The per-file modes: --check and --write take each named file, and each
+// TeX-family file under a named folder, and format it in a run of its own.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// driver/file_modes.cpp: the front of the modes.
+bool file_mode_requested();          // --check, --write or --diff stands on the command line
+int run_file_modes();                // every file of the command line; returns the exit status
+
+extern bool check_mode;              // --check (or --diff): name the files that would change
+extern bool write_mode;              // --write: replace them
+extern bool diff_mode;               // --diff: a unified diff for each, in place of its name
+
+// One file to format, with the options that stand before it on the command line.
+struct FileJob {
+    std::string path;
+    std::vector<std::string> options;
+    std::string problem;             // set when the file or folder could not even be listed
+};
+
+// What became of one file.
+enum class FileStatus { unchanged, changed, failed };
+struct FileOutcome {
+    FileStatus status = FileStatus::unchanged;
+    std::string report;              // for standard output: the file's name, or its diff
+    std::string diagnostics;         // for the diagnostic stream
+    bool lost = false;               // the worker that took it ended before it reported
+};
+
+// driver/file_walk.cpp: the command line as a list of files.
+std::vector<FileJob> collect_file_jobs(int argc, char** argv);
+bool is_texinfo_file_name(std::string_view path);
+
+// driver/file_run.cpp: one file, read, formatted, compared, and named, shown or replaced.
+FileOutcome format_one_file(const FileJob& job);
+std::string file_message(std::string_view path, std::string_view text);   // "quillfold: PATH: TEXT\n"
+
+// driver/captured_run.cpp: a whole run in this process with its standard
+// output and diagnostic stream caught in memory. Returns the run's status.
+int run_captured(const std::vector<std::string>& arguments, std::string& output, std::string& diagnostics);
+
+// driver/replace_file.cpp: puts text in the place of the file at path, all or
+// nothing. read_state is what stat said of the file when it was read. Returns
+// an empty string, or why the file was left as it was.
+struct stat;
+std::string replace_file(const std::string& path, std::string_view text, const struct stat& read_state);
+void install_replacement_cleanup();  // an interrupted run removes its half-written file
+void remove_replacement_cleanup();
+
+// driver/file_workers.cpp: runs work on every index, in several processes
+// when there are several cores, and hands each outcome to deliver in index order.
+void run_file_jobs(std::size_t count, FileOutcome (*work)(std::size_t), void (*deliver)(std::size_t, FileOutcome&));
