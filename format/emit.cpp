@@ -304,6 +304,22 @@ void out_fitted_token(std::string_view text)
     write_token(text, indent);
 }
 
+// Writes a word of letters and digits as do_default writes a token. Nothing
+// in it is a break character, a blank or a line end, so it is one plain run,
+// the way out_token_pieces would take it; the checks for those are skipped.
+void out_word(std::string_view text)
+{
+    const int indent = indent_column();
+    if (output_length + static_cast<int>(text.size()) > line_width && output_char_back(0) == ' ' &&
+        output_length > indent && !control_space_at(output_length - 1))
+        out_newline();
+    // Only a line of blanks is indented (see out_token_pieces).
+    if (output_length < indent && line_holds_only_blanks())
+        start_indented_line();
+    out_plain_run(text);
+    run_after_token_hook(text);
+}
+
 // Removes the first run of white space that stands outside every {}, [] and
 // () group and "..." label of the current token, so that `\begin {x}` and
 // `\item [a]` take one form while an argument keeps its own blanks.
@@ -356,7 +372,12 @@ void do_blanks()
 {
     // The indentation stays put while blanks are written, so one reckoning serves.
     const int indent = indent_column();
-    trim_trailing_blanks(indent);
+    // Blanks after a word are the common case, and then there is nothing to trim.
+    if (output_length > 0) {
+        const char last = output_line[output_length - 1];
+        if (last == ' ' || last == '\r' || last == '\t')
+            trim_trailing_blanks(indent);
+    }
     if (output_length <= indent && line_holds_only_blanks())
         return;   // a line of indentation alone takes no blank
     int c0 = output_char_back(0);

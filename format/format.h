@@ -140,6 +140,7 @@ void start_token_line();
 void end_line_after_command(bool spaced);   // spaced: the author wrote white space
 void do_default();
 void out_fitted_token(std::string_view text);
+void out_word(std::string_view text);   // out_fitted_token for letters and digits alone
 void squeeze_yytext();
 void do_blanks();
 void do_ampersand();

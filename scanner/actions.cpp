@@ -119,6 +119,13 @@ void texinfo_command()
         do_default();
 }
 
+// Rule 103: a word of letters and digits, the commonest token.
+void word()
+{
+    out_word(token_text());
+    continue_plain_text();
+}
+
 // Rules 104 to 107: numbers and runs of text, written as they stand unless
 // they hold a short verb delimiter.
 void text_run()
@@ -126,6 +133,7 @@ void text_run()
     if (short_verb_count != 0 && take_short_verb())
         return;
     do_default();
+    continue_plain_text();
 }
 
 // Rule 109: a line end; the look-ahead for a blank line is paragraph_end's.
@@ -201,7 +209,7 @@ const RuleAction rule_actions[119] = {
     texinfo_command,                                                   // 96 @word
     control_word,                                                      // 97 \word
     do_default, do_default, do_default, do_default, do_default,        // 98-102
-    do_default,                                                        // 103 words
+    word,                                                              // 103 words
     text_run, text_run, text_run, text_run,                            // 104-107 numbers, text
     out_space,                                                         // 108 \v \f \r
     line_end,                                                          // 109

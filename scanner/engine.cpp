@@ -43,29 +43,28 @@ constexpr auto next_rows = [] {
     return rows;
 }();
 
-// Whether a state accepts, as the accepting bit of the transitions into it says.
-constexpr auto accepting_states = [] {
-    std::array<bool, state_count> accepting{};
-    for (std::uint16_t entry : transitions)
-        if (entry & accepting_bit)
-            accepting[entry & state_mask] = true;
-    return accepting;
-}();
-
-// The bit says the same on every transition into a state, so the state alone
-// can carry it.
+// The accepting states are numbered last, so the row offset alone tells
+// whether a state accepts; the accepting bit of every transition into a state
+// must agree.
 constexpr bool accepting_bit_follows_state()
 {
     for (std::uint16_t entry : transitions) {
-        if (((entry & accepting_bit) != 0) != accepting_states[entry & state_mask])
+        if (((entry & accepting_bit) != 0) != ((entry & state_mask) >= first_accepting_state))
+            return false;
+    }
+    for (int state = 0; state < state_count; ++state) {
+        if ((accept[state] != 0) != (state >= first_accepting_state))
             return false;
     }
     return true;
 }
-static_assert(accepting_bit_follows_state(), "the accepting bit must depend on the state alone");
+static_assert(accepting_bit_follows_state(), "the accepting states must be numbered last");
 static_assert(std::size(transitions) == static_cast<std::size_t>(row_count));
-// A jam or the end of the buffer stops the walk whatever the bit would say.
-static_assert(!accepting_states[jam_state] && !accepting_states[end_of_buffer_state]);
+// A jam or the end of the buffer stops the walk whatever the bit would say;
+// and no rule matches the empty text, so matching never starts in an
+// accepting state (the walk notes an accepting state as it leaves it).
+static_assert(first_accepting_state > end_of_buffer_state);
+static_assert(start_states[0] < first_accepting_state && start_states[1] < first_accepting_state);
 
 constexpr unsigned end_of_buffer_row = end_of_buffer_state << row_shift;
 
@@ -78,30 +77,52 @@ struct Match {
     char* last_position;
 };
 
+// For each state, the classes that lead back to it, one bit per class. Most
+// bytes of a token keep the automaton where it is (the letters of a word, a
+// run of blanks), and this lets the walk pass over them without the chain of
+// loads from one state's row to the next. Class 0, the end-of-buffer marker,
+// never loops.
+static_assert(class_count <= 64, "a state's looping classes must fit one 64-bit mask");
+constexpr auto self_loops = [] {
+    std::array<std::uint64_t, state_count> loops{};
+    for (int state = 0; state < state_count; ++state)
+        for (int c = 1; c < class_count; ++c)
+            if ((transitions[(state << row_shift) + c] & state_mask) == state && state > end_of_buffer_state)
+                loops[state] |= std::uint64_t{1} << c;
+    return loops;
+}();
+
 // Runs the automaton until it jams (false) or meets a NUL (true), which is
 // either the end of the buffer's data or a NUL byte inside it; cp stays at
 // the character that stopped it.
 bool walk(Match& m)
 {
-    unsigned row = static_cast<unsigned>(m.state) << row_shift;
+    unsigned state = static_cast<unsigned>(m.state);
     const auto* p = reinterpret_cast<const unsigned char*>(m.cp);
     const unsigned char* last_position = reinterpret_cast<const unsigned char*>(m.last_position);
-    unsigned last_row = static_cast<unsigned>(m.last_state) << row_shift;
+    unsigned last_state = static_cast<unsigned>(m.last_state);
     unsigned next;
     for (;;) {
-        next = next_rows[row + byte_class[*p]];
-        if (next <= end_of_buffer_row)
-            break;
-        row = next;
-        ++p;
-        if (accepting_states[row >> row_shift]) {
-            last_row = row;
+        const std::uint64_t loops = self_loops[state];
+        unsigned char_class = byte_class[*p];
+        while ((loops >> char_class) & 1) {
+            ++p;
+            char_class = byte_class[*p];
+        }
+        next = next_rows[(state << row_shift) + char_class];
+        // Leaving an accepting state, or stopping in one: the match so far.
+        if (state >= static_cast<unsigned>(first_accepting_state)) {
+            last_state = state;
             last_position = p;
         }
+        if (next <= end_of_buffer_row)
+            break;
+        state = next >> row_shift;
+        ++p;
     }
-    m.state = static_cast<int>(row >> row_shift);
+    m.state = static_cast<int>(state);
     m.cp = reinterpret_cast<char*>(const_cast<unsigned char*>(p));
-    m.last_state = static_cast<int>(last_row >> row_shift);
+    m.last_state = static_cast<int>(last_state);
     m.last_position = reinterpret_cast<char*>(const_cast<unsigned char*>(last_position));
     return next == end_of_buffer_row;
 }
@@ -176,6 +197,30 @@ void pass_token_on_line(bool before)
     }
     current_buffer->line_blank = before;
 }
+
+namespace {
+
+// The buffer's line flags after the token just set up: at_line_start by its
+// last character, line_blank as pass_token_on_line carries it. Most tokens
+// end in text, which settles both at once.
+inline void note_token_on_line()
+{
+    ScanBuffer& b = *current_buffer;
+    if (yyleng == 0) {
+        token_begins_line = b.line_blank;
+        return;
+    }
+    const char last = yytext[yyleng - 1];
+    b.at_line_start = last == '\n';
+    if (last != ' ' && last != '\t') {
+        token_begins_line = b.line_blank;
+        b.line_blank = last == '\n';
+        return;
+    }
+    pass_token_on_line(b.line_blank);
+}
+
+} // namespace
 
 void start_scanner()
 {
@@ -263,9 +308,7 @@ int yylex()
             scanner_fatal("fatal flex scanner internal error--no action found");
 
         set_token(yytext, m.cp - trail_length[action]);
-        if (yyleng > 0)
-            current_buffer->at_line_start = yytext[yyleng - 1] == '\n';
-        pass_token_on_line(current_buffer->line_blank);
+        note_token_on_line();
         ++token_serial;
         rule_actions[action]();
     }

@@ -40,6 +40,10 @@ std::string_view control_word_before_line_end();    // the word, while its line 
 // with a token longer than the word; reads ahead without taking anything.
 bool joins_into_longer_token(std::string_view word);
 
+// After a word token's action: handles the blanks and words that follow it
+// in the buffer as the token loop would (scanner/plain_text.cpp).
+void continue_plain_text();
+
 // The scanner back at its start: no buffer, no input stream (an input file
 // still open is closed), nothing matched. One reset per file of scanner/.
 void reset_scanner_buffers();        // scanner/buffers.cpp

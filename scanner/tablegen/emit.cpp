@@ -35,6 +35,8 @@ bool write_tables_header(const ScannerTables& t, const std::string& source, cons
         << "// The class a NUL byte inside the data is matched as.\n"
         << "inline constexpr int nul_class = " << t.nul_class << ";\n"
         << "inline constexpr int state_count = " << t.state_count << ";\n"
+        << "// States from this one on accept a rule; those before it do not.\n"
+        << "inline constexpr int first_accepting_state = " << t.first_accepting_state << ";\n"
         << "inline constexpr int jam_state = 0;\n"
         << "// Where class 0 leads from a state that can go on: stop at the NUL.\n"
         << "inline constexpr int end_of_buffer_state = 1;\n"

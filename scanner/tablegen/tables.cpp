@@ -1,5 +1,6 @@
-// From the automaton to the engine's tables: the end-of-buffer class, and
-// rows padded to a power of two so that a row is found by a shift.
+// From the automaton to the engine's tables: the end-of-buffer class, rows
+// padded to a power of two so that a row is found by a shift, and states
+// numbered so that the accepting ones come last.
 #include "tables.h"
 
 #include <stdexcept>
@@ -11,9 +12,21 @@ ScannerTables lay_out_tables(const Dfa& dfa, const CharClasses& classes, const N
     t.class_count = classes.count + 1;
     while ((1 << t.row_shift) < t.class_count)
         ++t.row_shift;
-    // The automaton's states move up by one to make room for state 1.
+    // The automaton's states move up by one to make room for state 1, the
+    // ones that accept a rule behind all others: the engine's inner loop then
+    // tells an accepting state by its number alone. Each group keeps the
+    // automaton's order.
     const int dfa_states = static_cast<int>(dfa.next.size());
-    auto number = [](int dfa_state) { return dfa_state == 0 ? 0 : dfa_state + 1; };
+    std::vector<int> numbers(dfa_states, 0);
+    int next_number = 2;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1)
+            t.first_accepting_state = next_number;
+        for (int s = 1; s < dfa_states; ++s)
+            if ((dfa.accept[s] != 0) == (pass == 1))
+                numbers[s] = next_number++;
+    }
+    auto number = [&numbers](int dfa_state) { return numbers[dfa_state]; };
     t.state_count = dfa_states + 1;
     if (t.state_count >= accepting_bit)
         throw std::runtime_error("too many states for the transition entries");

@@ -15,7 +15,8 @@
 // still go on leads to it, which tells the engine to stop at the NUL and see
 // whether it ends the data. A state that cannot go on jams there instead, so
 // a finished token never waits for more input. A transition entry is the
-// target state, plus accepting_bit when the target accepts a rule.
+// target state, plus accepting_bit when the target accepts a rule. The
+// accepting states are numbered last, from first_accepting_state on.
 constexpr int accepting_bit = 0x8000;
 
 struct ScannerTables {
@@ -23,6 +24,7 @@ struct ScannerTables {
     int class_count = 0;               // with class 0
     int row_shift = 0;                 // a state's row starts at state << row_shift
     int state_count = 0;
+    int first_accepting_state = 0;     // states from here on accept, those before do not
     std::array<int, 2> start_states{}; // [at_line_start]
     int nul_class = 0;
     std::array<int, 256> byte_class{};

@@ -1,0 +1,240 @@
+// The fast path over running text. Most of a document is words with a blank
+// between them; after a word, the blanks and words that follow it are taken
+// here straight from the buffer, without a walk of the automaton and a call
+// through the action table for each. Each token is cut and handled exactly as
+// the token loop would cut and handle it; anything else, and the end of the
+// buffer's data, ends the run and goes back to the token loop.
+#include "scanner/engine_state.h"
+#include "scanner/scanner.h"
+#include "scanner/scanner_tables.h"
+#include "driver/settings.h"
+#include "format/format.h"
+#include "format/short_verb.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+using namespace scanner_tables;
+
+constexpr bool is_alnum(int b)
+{
+    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
+}
+
+constexpr bool is_blank(int b)
+{
+    return b == ' ' || b == '\t';
+}
+
+// The bytes of a run of text: all but NUL, white space and the characters
+// that begin tokens of their own. A token that begins with a letter or digit
+// is the longest run of them (a word, a number, or text with punctuation).
+constexpr std::array<bool, 256> run_bytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int b = 1; b < 256; ++b)
+        bytes[b] = true;
+    for (unsigned char b : std::string_view(" \t\n\v\f\r$%&()@[\\]^_{}"))
+        bytes[b] = false;
+    return bytes;
+}();
+
+// The rules and their actions that the fast path stands in for.
+constexpr int blank_rule = 88;              // {SP}+: blanks(), that is note_blanks and do_blanks
+constexpr int first_word_rule = 103;        // [A-Za-z0-9]+: out_word
+constexpr int last_word_rule = 107;         // numbers and runs of text: text_run, that is do_default
+constexpr int line_end_rule = 109;          // \r?\n: line_end, that is note_line_end and paragraph_end
+
+// One step of the automaton on a byte other than NUL.
+constexpr int step(int state, int b)
+{
+    return transitions[(state << row_shift) + byte_class[b]] & (accepting_bit - 1);
+}
+
+// Whether the generated tables cut tokens as the fast path does, from the
+// middle of a line: the states reached from its start by bytes that begin
+// with first and go on with more are all accepting rules first_rule to
+// last_rule, and every other byte (NUL aside) stops them. This holds the fast
+// path to the rule file: a change there that it does not follow fails the build.
+constexpr bool runs_cut_as_the_rules_do(bool (*first)(int), bool (*more)(int), int first_rule, int last_rule)
+{
+    std::array<bool, state_count> in_run{};
+    for (int b = 1; b < 256; ++b)
+        if (first(b))
+            in_run[step(start_states[0], b)] = true;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (int s = 0; s < state_count; ++s) {
+            if (!in_run[s])
+                continue;
+            for (int b = 1; b < 256; ++b) {
+                if (more(b) && !in_run[step(s, b)])
+                    in_run[step(s, b)] = grew = true;
+            }
+        }
+    }
+    for (int s = 0; s < state_count; ++s) {
+        if (!in_run[s])
+            continue;
+        if (s == jam_state || accept[s] < first_rule || accept[s] > last_rule)
+            return false;
+        for (int b = 1; b < 256; ++b)
+            if (!more(b) && step(s, b) != jam_state)
+                return false;
+    }
+    return true;
+}
+static_assert(runs_cut_as_the_rules_do([](int b) { return is_blank(b); }, [](int b) { return is_blank(b); },
+                                       blank_rule, blank_rule),
+              "inside a line, a run of blanks and tabs must be one token of the blank rule");
+static_assert(runs_cut_as_the_rules_do([](int b) { return is_alnum(b); }, [](int b) { return run_bytes[b]; },
+                                       first_word_rule, last_word_rule),
+              "a letter or digit must begin a token of the word and text rules that runs to the end of the text");
+
+// Whether text, from the middle of a line, is one token of rule and nothing
+// can follow it in that token.
+constexpr bool whole_token(std::string_view text, int rule)
+{
+    int state = start_states[0];
+    for (char c : text)
+        state = step(state, static_cast<unsigned char>(c));
+    if (state == jam_state || accept[state] != rule)
+        return false;
+    for (int b = 1; b < 256; ++b)
+        if (step(state, b) != jam_state)
+            return false;
+    return true;
+}
+static_assert(whole_token("\n", line_end_rule) && whole_token("\r\n", line_end_rule),
+              "a line feed, and CR LF, must be one token of the line-end rule");
+
+// Makes start..end the current token, as the token loop does, ended by a NUL
+// with the character there kept in hold_char.
+void leave_token(char* start, char* end)
+{
+    yytext = start;
+    yyleng = static_cast<int>(end - start);
+    hold_char = *end;
+    *end = '\0';
+    scan_position = end;
+}
+
+// do_blanks where it comes to one blank after text: the line ends in a
+// character that is neither white space nor a sentence end, holds more than
+// its indentation, and has room for the blank below the width. False, and
+// nothing done, otherwise.
+inline bool add_plain_blank(int indent)
+{
+    if (output_length <= indent || output_length >= line_width || output_length + 1 >= flush_length)
+        return false;
+    const char last = output_line[output_length - 1];
+    if (last == ' ' || last == '\t' || last == '\r' || last == '.' || last == '!' || last == ':' || last == '?')
+        return false;
+    output_line[output_length++] = ' ';
+    output_line[output_length] = '\0';
+    return true;
+}
+
+// out_word where the word fits on the line after its indentation: it is
+// copied, nothing else. False, and nothing done, otherwise.
+inline bool add_plain_word(std::string_view word, int indent)
+{
+    const int size = static_cast<int>(word.size());
+    if (output_length < indent || output_length + size > line_width || output_length + size >= flush_length)
+        return false;
+    std::memcpy(output_line + output_length, word.data(), word.size());
+    output_length += size;
+    output_line[output_length] = '\0';
+    return true;
+}
+
+} // namespace
+
+// After a word token has been handled: takes the blanks, words and single
+// line ends that follow it while each is certain to be a token of the blank
+// rule, of the word and text rules or of the line-end rule, whole within the
+// buffer's data. Their actions reduce to do_blanks, out_word and the line
+// end's own steps while no hook is armed and no short verb delimiter is
+// declared (a text run would have to be searched for one); note_blanks does
+// nothing for blanks after a word, and a line end after a word stays no line
+// end of a command.
+void continue_plain_text()
+{
+    // The word's action must have read nothing past it (an armed hook may).
+    ScanBuffer& b = *current_buffer;
+    if (after_token_hook != idle_hook || short_verb_count != 0 || b.line_blank || b.at_line_start ||
+        scan_position != yytext + yyleng)
+        return;
+    char* p = scan_position;
+    *p = hold_char;
+    char* last_start = nullptr;
+    // Nothing here moves the environment depth, so the indentation stays.
+    const int indent = indent_column();
+    for (;;) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (is_alnum(c)) {
+            // A word: the whole run, which must end short of a NUL (the end
+            // of the data, maybe) and hold no break character.
+            char* r = p;
+            bool breakable = false;
+            while (run_bytes[static_cast<unsigned char>(*r)]) {
+                breakable |= break_characters[static_cast<unsigned char>(*r)];
+                ++r;
+            }
+            if (*r == '\0' || breakable)
+                break;
+            yytext = p;
+            yyleng = static_cast<int>(r - p);
+            ++token_serial;
+            token_begins_line = b.line_blank;
+            b.line_blank = false;
+            const std::string_view word(p, static_cast<std::size_t>(r - p));
+            if (!add_plain_word(word, indent))
+                out_word(word);
+            last_start = p;
+            p = r;
+        } else if (is_blank(c)) {
+            // Blanks, after a word: a run that ends short of a NUL.
+            char* q = p + 1;
+            while (is_blank(static_cast<unsigned char>(*q)))
+                ++q;
+            if (*q == '\0')
+                break;
+            yytext = p;
+            yyleng = static_cast<int>(q - p);
+            ++token_serial;
+            token_begins_line = false;
+            if (!add_plain_blank(indent))
+                do_blanks();
+            last_start = p;
+            p = q;
+        } else if (c == '\n' || (c == '\r' && p[1] == '\n')) {
+            // A line end with a word right after it: no blank line, so the
+            // look-ahead of paragraph_end reads that letter or digit alone
+            // and gives it back. Nothing moves in the buffer meanwhile.
+            char* end = p + (c == '\r' ? 2 : 1);
+            if (!is_alnum(static_cast<unsigned char>(*end)) || keep_next_line_end != 0 ||
+                blank_line_at_input_start != 0)
+                break;
+            leave_token(p, end);
+            ++token_serial;
+            token_begins_line = b.line_blank;
+            b.at_line_start = true;
+            b.line_blank = true;
+            ++line_number;
+            note_line_end();
+            paragraph_end();
+            last_start = nullptr;
+            if (scan_position != end || hold_char != *end)
+                return;   // not as foreseen: the token loop takes over from here
+            p = end;
+        } else {
+            break;
+        }
+    }
+    if (last_start != nullptr)
+        leave_token(last_start, p);
+    else
+        *p = '\0';
+}

@@ -1,0 +1,131 @@
+// Long runs of plain text: words, blanks, tabs and single line ends over many
+// scanner buffers, filled at several widths. The expected lines follow the
+// filling rules word by word: a word moves to the next line when it does not
+// fit after the blank, a blank that arrives at the width ends the line, a
+// sentence end takes two blanks, and a line end inside a paragraph is a blank.
+#include "e2e/harness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Text {
+    std::string input;
+    std::string expected;
+};
+
+// A paragraph of count words of 1 to 12 letters and digits, some ending in
+// '.' or ','; between them one or more blanks, a tab, a line feed or CR LF.
+// The expected output is the filled paragraph at width.
+Text paragraph(int count, int width, std::uint32_t seed)
+{
+    auto next = [&seed](std::uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    Text t;
+    std::string line;
+    bool sentence_end = false;
+    for (int i = 0; i < count; ++i) {
+        std::string word;
+        const std::uint32_t length = 3 + next(10);
+        for (std::uint32_t k = 0; k < length; ++k)
+            word += letters[next(static_cast<std::uint32_t>(letters.size()))];
+        const std::uint32_t mark = next(10);
+        if (mark == 0)
+            word += '.';
+        else if (mark == 1)
+            word += ',';
+
+        if (i > 0) {
+            static const char* const separators[] = {" ", " ", " ", " ", "  ", "\t", "\n", "\r\n", " \t "};
+            t.input += separators[next(9)];
+            // The blank, and the second one after a sentence end: one that
+            // arrives at the width ends the line instead.
+            for (int blank = 0; blank < (sentence_end ? 2 : 1); ++blank) {
+                if (line.empty())
+                    break;
+                if (static_cast<int>(line.size()) >= width) {
+                    while (line.back() == ' ')
+                        line.pop_back();
+                    t.expected += line + "\n";
+                    line.clear();
+                } else {
+                    line += ' ';
+                }
+            }
+            // The word goes to the next line when it does not fit after the blank.
+            if (!line.empty() && line.back() == ' ' &&
+                static_cast<int>(line.size() + word.size()) > width) {
+                while (!line.empty() && line.back() == ' ')
+                    line.pop_back();
+                t.expected += line + "\n";
+                line.clear();
+            }
+        }
+        t.input += word;
+        line += word;
+        sentence_end = word.back() == '.';
+    }
+    t.input += "\n";
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    t.expected += line + "\n";
+    return t;
+}
+
+TEST(PlainText, LongParagraphsFillAsWordByWord)
+{
+    // Enough words to pass several refills of the scanner's buffer.
+    const struct {
+        int words;
+        int width;
+        std::uint32_t seed;
+    } cases[] = {{12000, 72, 1}, {12000, 40, 2}, {6000, 20, 3}, {3000, 120, 4}};
+    for (const auto& c : cases) {
+        const Text t = paragraph(c.words, c.width, c.seed);
+        RunResult r = format_tex(t.input, {"-w", std::to_string(c.width)});
+        EXPECT_EQ(r.out, crlf(t.expected)) << "width " << c.width << ", seed " << c.seed;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST(PlainText, RunsStopAtOtherTokens)
+{
+    // Words next to commands, groups, a tie, a comment and a blank line: the
+    // run of text ends at each and the tokens there keep their treatment.
+    const Text cases[] = {
+        {"one two \\emph{three} four\n", "one two \\emph{three} four\n"},
+        {"one two ~three\nfour\n", "one two ~three four\n"},
+        {"one two % note\nthree four\n", "one two % note\nthree four\n"},
+        {"one two\n\nthree four\n", "one two\n\nthree four\n"},
+        {"one two\n  three\n", "one two three\n"},
+        {"a<b c d\n", "a<b c d\n"},
+    };
+    for (const Text& c : cases) {
+        RunResult r = format_tex(c.input);
+        EXPECT_EQ(r.out, crlf(c.expected)) << c.input;
+        EXPECT_EQ(r.err, "") << c.input;
+        EXPECT_EQ(r.status, 0) << c.input;
+    }
+}
+
+TEST(PlainText, LineNumbersCountLineEndsInsideRuns)
+{
+    // The open brace is reported with the line it stands on, after many line
+    // ends that lie inside runs of plain text.
+    std::string input;
+    for (int i = 0; i < 500; ++i)
+        input += "some words on a line\n";
+    input += "text {open\n\nmore\n";
+    RunResult r = format_tex(input);
+    EXPECT_NE(r.err.find("line 501"), std::string::npos) << r.err;
+}
+
+} // namespace
