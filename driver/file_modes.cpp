@@ -99,7 +99,7 @@ bool read_mode_options(int argc, char** argv)
 // The work of one index, for the workers.
 FileOutcome format_job(std::size_t index)
 {
-    return format_one_file(jobs[index]);
+    return format_one_file(jobs[index], index);
 }
 
 // Writes what one file reported, in command-line order.

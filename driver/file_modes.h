@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <sys/stat.h>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // driver/file_modes.cpp: the front of the modes.
@@ -35,22 +37,39 @@ struct FileOutcome {
 std::vector<FileJob> collect_file_jobs(int argc, char** argv);
 bool is_texinfo_file_name(std::string_view path);
 
-// driver/file_run.cpp: one file, read, formatted, compared, and named, shown or replaced.
-FileOutcome format_one_file(const FileJob& job);
+// driver/file_run.cpp: one file, read, formatted, compared, and named, shown
+// or replaced. A replacement waits for its batch: settle_replacements puts the
+// waiting ones in place and marks the outcomes of files left as they were.
+FileOutcome format_one_file(const FileJob& job, std::size_t index);
+bool replacements_waiting();
+bool replacement_batch_full();
+void settle_replacements(std::vector<std::pair<std::size_t, FileOutcome>>& held);
 std::string file_message(std::string_view path, std::string_view text);   // "quillfold: PATH: TEXT\n"
 
 // driver/captured_run.cpp: a whole run in this process with its standard
 // output and diagnostic stream caught in memory. Returns the run's status.
 int run_captured(const std::vector<std::string>& arguments, std::string& output, std::string& diagnostics);
 
-// driver/replace_file.cpp: puts text in the place of the file at path, all or
-// nothing. read_state is what stat said of the file when it was read. Returns
-// an empty string, or why the file was left as it was.
-struct stat;
-std::string replace_file(const std::string& path, std::string_view text, const struct stat& read_state);
+// driver/replace_file.cpp: puts new texts in the place of files, each all or
+// nothing, a batch at a time. read_state is what stat said of the file when
+// it was read.
+struct Replacement {
+    std::string temp;                // the temporary file holding the new text
+    std::string target;              // the file it replaces (a link's target)
+    struct stat read_state;
+    std::size_t index = 0;           // the file's index among the jobs
+    std::string name;                // the file as named, for reports
+    std::string problem;             // after the commit: why the file was left as it was
+};
+constexpr std::size_t replacement_batch_size = 32;
+// Returns "" with replacement filled in, or why the file is left as it was.
+std::string write_replacement(const std::string& path, std::string_view text, const struct stat& read_state,
+                              Replacement& replacement);
+void commit_replacements(std::vector<Replacement>& batch);
 void install_replacement_cleanup();  // an interrupted run removes its half-written file
 void remove_replacement_cleanup();
 
 // driver/file_workers.cpp: runs work on every index, in several processes
 // when there are several cores, and hands each outcome to deliver in index order.
+// Outcomes are held back while replacements wait for their batch.
 void run_file_jobs(std::size_t count, FileOutcome (*work)(std::size_t), void (*deliver)(std::size_t, FileOutcome&));

@@ -100,8 +100,45 @@ std::string file_message(std::string_view path, std::string_view text)
     return line;
 }
 
+namespace {
+
+// The replacements written and waiting for their batch's commit.
+std::vector<Replacement> waiting;
+
+} // namespace
+
+// Whether some replacement waits for the commit of its batch.
+bool replacements_waiting()
+{
+    return !waiting.empty();
+}
+
+// Whether the batch is as large as it may grow.
+bool replacement_batch_full()
+{
+    return waiting.size() >= replacement_batch_size;
+}
+
+// Commits the waiting replacements; the held outcome of each file that was
+// left as it was becomes a failure with its reason.
+void settle_replacements(std::vector<std::pair<std::size_t, FileOutcome>>& held)
+{
+    commit_replacements(waiting);
+    for (const Replacement& replacement : waiting) {
+        if (replacement.problem.empty())
+            continue;
+        for (auto& [index, outcome] : held) {
+            if (index != replacement.index)
+                continue;
+            outcome.status = FileStatus::failed;
+            outcome.diagnostics += file_message(replacement.name, replacement.problem + "; left as it was");
+        }
+    }
+    waiting.clear();
+}
+
 // Formats one file and reports on it as the mode asks.
-FileOutcome format_one_file(const FileJob& job)
+FileOutcome format_one_file(const FileJob& job, std::size_t index)
 {
     FileOutcome outcome;
     if (!job.problem.empty())
@@ -146,8 +183,12 @@ FileOutcome format_one_file(const FileJob& job)
             outcome.report = job.path + '\n';
         return outcome;
     }
-    const std::string problem = replace_file(job.path, formatted, read_state);
+    Replacement replacement;
+    const std::string problem = write_replacement(job.path, formatted, read_state, replacement);
     if (!problem.empty())
         return failed(outcome, job, problem);
+    replacement.index = index;
+    replacement.name = job.path;
+    waiting.push_back(std::move(replacement));
     return outcome;
 }

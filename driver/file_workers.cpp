@@ -91,19 +91,49 @@ void take_records(std::string& received, std::map<std::size_t, FileOutcome>& arr
 }
 
 // A worker: formats the files whose indices it takes until none is left.
+// Outcomes wait while their replacements wait for the batch's commit.
 [[noreturn]] void work_until_done(std::atomic<std::size_t>& next, std::size_t count, int fd,
                                   FileOutcome (*work)(std::size_t))
 {
-    for (;;) {
+    std::vector<std::pair<std::size_t, FileOutcome>> held;
+    bool sending = true;
+    const auto send_held = [&] {
+        settle_replacements(held);
+        for (const auto& [index, outcome] : held)
+            sending = sending && send_outcome(fd, index, outcome);
+        held.clear();
+    };
+    while (sending) {
         const std::size_t index = next.fetch_add(1);
         if (index >= count)
             break;
-        if (!send_outcome(fd, index, work(index)))
-            break;
+        held.emplace_back(index, work(index));
+        if (!replacements_waiting() || replacement_batch_full())
+            send_held();
     }
+    send_held();
     ::close(fd);
     // The parent's buffered streams are the parent's to write.
     ::_exit(0);
+}
+
+// This process alone: the same batches, each outcome handed on after its commit.
+void work_alone(std::atomic<std::size_t>& next, std::size_t count, FileOutcome (*work)(std::size_t),
+                void (*deliver)(std::size_t, FileOutcome&))
+{
+    std::vector<std::pair<std::size_t, FileOutcome>> held;
+    const auto deliver_held = [&] {
+        settle_replacements(held);
+        for (auto& [index, outcome] : held)
+            deliver(index, outcome);
+        held.clear();
+    };
+    for (std::size_t index = next.fetch_add(1); index < count; index = next.fetch_add(1)) {
+        held.emplace_back(index, work(index));
+        if (!replacements_waiting() || replacement_batch_full())
+            deliver_held();
+    }
+    deliver_held();
 }
 
 // One worker as the parent sees it.
@@ -139,11 +169,13 @@ void run_file_jobs(std::size_t count, FileOutcome (*work)(std::size_t), void (*d
 {
     const std::size_t worker_count = std::min<std::size_t>(usable_cores(), count);
     SharedCounter counter;
-    if (worker_count <= 1 || counter.next == nullptr) {
-        for (std::size_t index = 0; index < count; ++index) {
-            FileOutcome outcome = work(index);
-            deliver(index, outcome);
-        }
+    if (counter.next == nullptr) {
+        std::atomic<std::size_t> next{0};
+        work_alone(next, count, work, deliver);
+        return;
+    }
+    if (worker_count <= 1) {
+        work_alone(*counter.next, count, work, deliver);
         return;
     }
 
@@ -171,10 +203,7 @@ void run_file_jobs(std::size_t count, FileOutcome (*work)(std::size_t), void (*d
     }
     // Not even one worker could be made: this process does the work.
     if (workers.empty()) {
-        for (std::size_t index = counter.next->fetch_add(1); index < count; index = counter.next->fetch_add(1)) {
-            FileOutcome outcome = work(index);
-            deliver(index, outcome);
-        }
+        work_alone(*counter.next, count, work, deliver);
         return;
     }
 

@@ -1,10 +1,16 @@
-// Replacing a file all or nothing: the new text goes to a temporary file
-// beside the original, reaches the disk, takes the original's permission
-// bits (and owner, where allowed), and is renamed over it. Until the rename
-// the original is untouched; after it the new text is whole. A symbolic link
-// stays a link: the file it leads to is replaced.
+// Replacing files all or nothing: each new text goes to a temporary file
+// beside its original, takes the original's permission bits (and owner, where
+// allowed), reaches the disk, and only then is renamed over the original.
+// Until the rename the original is untouched; after it the new text is whole.
+// A symbolic link stays a link: the file it leads to is replaced.
+//
+// Replacements are made in batches: the temporary files of a batch are
+// written, the disk is synced once for all of them, and then each is renamed.
+// One sync per file would cost more than formatting the file does.
 #include "driver/file_modes.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,43 +21,48 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The temporary file being written, for the signal handler: a run stopped
-// by an interrupt or a termination leaves no stray file behind. A plain
-// array, as a handler may read nothing else safely.
+// The temporary files written and not yet renamed, for the signal handler:
+// a run stopped by an interrupt or a termination leaves no stray file
+// behind. Plain arrays, as a handler may read nothing else safely.
 constexpr std::size_t temp_path_size = 4096;
-char pending_temp_path[temp_path_size];
-volatile std::sig_atomic_t temp_pending = 0;
+std::array<std::array<char, temp_path_size>, replacement_batch_size> pending_temp_paths;
+volatile std::sig_atomic_t pending_temp_count = 0;
 
 constexpr int cleaned_signals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction saved_actions[std::size(cleaned_signals)];
 struct sigaction saved_file_size_action;
 
-// Removes the temporary file, then lets the signal do what it did before.
-extern "C" void remove_pending_temp(int signal_number)
+// Removes the temporary files, then lets the signal do what it did before.
+extern "C" void remove_pending_temps(int signal_number)
 {
-    if (temp_pending)
-        ::unlink(pending_temp_path);
+    for (std::sig_atomic_t i = 0; i < pending_temp_count; ++i)
+        ::unlink(pending_temp_paths[static_cast<std::size_t>(i)].data());
     std::signal(signal_number, SIG_DFL);
     std::raise(signal_number);
 }
 
-void note_temp(const std::string& path)
+// Notes a temporary file for the handler, as soon as it exists.
+void note_pending(const std::string& temp)
 {
-    std::strncpy(pending_temp_path, path.c_str(), temp_path_size - 1);
-    pending_temp_path[temp_path_size - 1] = '\0';
-    temp_pending = 1;
+    const auto slot = static_cast<std::size_t>(pending_temp_count);
+    if (slot >= replacement_batch_size)
+        return;
+    std::strncpy(pending_temp_paths[slot].data(), temp.c_str(), temp_path_size - 1);
+    pending_temp_paths[slot][temp_path_size - 1] = '\0';
+    pending_temp_count = pending_temp_count + 1;
 }
 
-// Removes the temporary file after a failure.
-void drop_temp(const std::string& path)
+// Forgets the temporary file noted last, which a failure has just removed.
+void forget_last_pending()
 {
-    temp_pending = 0;
-    ::unlink(path.c_str());
+    if (pending_temp_count > 0)
+        pending_temp_count = pending_temp_count - 1;
 }
 
 std::string error_text(const char* what, int error)
@@ -86,22 +97,50 @@ bool unchanged_since_read(const std::string& path, const struct stat& read_state
            now.st_mtim.tv_nsec == read_state.st_mtim.tv_nsec;
 }
 
-// Asks the disk to keep the folder's new entry; a folder that cannot be
-// opened or synced still has it, so nothing is reported.
-void sync_folder(const fs::path& folder)
+// Brings to the disk everything written on the file systems that hold the
+// folders: once per file system, however many files the batch has.
+// Returns false when some file system could not be synced.
+bool sync_file_systems(const std::vector<fs::path>& folders)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<dev_t> synced;
+    bool all = true;
+    for (const fs::path& folder : folders) {
+        struct stat state {};
+        if (::stat(folder.c_str(), &state) != 0) {
+            all = false;
+            continue;
+        }
+        if (std::find(synced.begin(), synced.end(), state.st_dev) != synced.end())
+            continue;
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0 || ::syncfs(fd) != 0)
+            all = false;
+        else
+            synced.push_back(state.st_dev);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    return all;
+}
+
+// Brings one file to the disk on its own, where its file system could not be synced whole.
+bool sync_file(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return false;
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
+    return synced;
 }
 
 } // namespace
 
-// Puts text in the place of the file at path. Returns "" or the reason the
-// file was left as it was.
-std::string replace_file(const std::string& path, std::string_view text, const struct stat& read_state)
+// Writes text to a temporary file beside the file at path, with the file's
+// permission bits and owner. Returns "" with the replacement filled in, or
+// the reason the file is left as it was (and no temporary file is left).
+std::string write_replacement(const std::string& path, std::string_view text, const struct stat& read_state,
+                              Replacement& replacement)
 {
     std::error_code error;
     const fs::path target = fs::canonical(path, error);
@@ -111,57 +150,74 @@ std::string replace_file(const std::string& path, std::string_view text, const s
     if (temp.size() >= temp_path_size)
         return "cannot be written: its path is too long";
 
-    const int fd = ::mkstemp(temp.data());
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return error_text("cannot be written", errno);
-    note_temp(temp);
-    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    note_pending(temp);
     const auto fail = [&](const char* what) {
         const int saved = errno;
         ::close(fd);
-        drop_temp(temp);
+        ::unlink(temp.c_str());
+        forget_last_pending();
         return error_text(what, saved);
     };
     if (::fchmod(fd, read_state.st_mode & 07777) != 0)
         return fail("cannot be written");
     // Only the superuser may give a file away; anyone else keeps the owner
-    // the file already has, which is the writer's own.
+    // the file already has, which is the writer's own. A group the writer is
+    // not in is refused, and the file keeps the writer's.
     if (read_state.st_uid != ::geteuid() || read_state.st_gid != ::getegid()) {
         if (::fchown(fd, read_state.st_uid, read_state.st_gid) != 0) {
-            // The group of a file owned by the writer may be one the writer is not in.
         }
     }
     if (!write_all(fd, text))
         return fail("cannot be written");
-    if (::fsync(fd) != 0)
-        return fail("cannot be written");
     if (::close(fd) != 0) {
         const int saved = errno;
-        drop_temp(temp);
+        ::unlink(temp.c_str());
+        forget_last_pending();
         return error_text("cannot be written", saved);
     }
-    if (!unchanged_since_read(target.string(), read_state)) {
-        drop_temp(temp);
-        return "changed while it was being formatted";
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int saved = errno;
-        drop_temp(temp);
-        return error_text("cannot be replaced", saved);
-    }
-    temp_pending = 0;
-    sync_folder(target.parent_path());
+    replacement.temp = std::move(temp);
+    replacement.target = target.string();
+    replacement.read_state = read_state;
+    replacement.problem.clear();
     return {};
 }
 
-// An interrupt, termination or hang-up removes a half-written temporary
-// file before it ends the process. A write past the file-size limit fails
-// with an error, which leaves the file as it was, instead of killing the
-// process halfway.
+// Puts every replacement of the batch in place: one sync for their texts,
+// then each rename, then one sync for the folders. Each replacement's problem
+// is set when its file was left as it was.
+void commit_replacements(std::vector<Replacement>& batch)
+{
+    if (batch.empty())
+        return;
+    std::vector<fs::path> folders;
+    for (const Replacement& replacement : batch)
+        folders.push_back(fs::path(replacement.target).parent_path());
+    const bool texts_synced = sync_file_systems(folders);
+    for (Replacement& replacement : batch) {
+        if (!texts_synced && !sync_file(replacement.temp))
+            replacement.problem = "cannot be written: its text did not reach the disk";
+        else if (!unchanged_since_read(replacement.target, replacement.read_state))
+            replacement.problem = "changed while it was being formatted";
+        else if (::rename(replacement.temp.c_str(), replacement.target.c_str()) != 0)
+            replacement.problem = error_text("cannot be replaced", errno);
+        if (!replacement.problem.empty())
+            ::unlink(replacement.temp.c_str());
+    }
+    pending_temp_count = 0;
+    sync_file_systems(folders);
+}
+
+// An interrupt, termination or hang-up removes the half-made temporary files
+// before it ends the process. A write past the file-size limit fails with an
+// error, which leaves the file as it was, instead of killing the process
+// halfway.
 void install_replacement_cleanup()
 {
     struct sigaction action {};
-    action.sa_handler = remove_pending_temp;
+    action.sa_handler = remove_pending_temps;
     sigemptyset(&action.sa_mask);
     // A signal the caller ignores (nohup) stays ignored.
     for (std::size_t i = 0; i < std::size(cleaned_signals); ++i) {
