@@ -65,6 +65,9 @@ extern int reading_differs;          // verify_formatted_text found a difference
 bool format_again(std::string_view text, std::string& again);   // driver/format_again.cpp
 extern int run_stopped;              // a fatal error ended the run (driver/diagnostics.cpp)
 
+// driver/write_fully.cpp: all of text to a descriptor, or false with errno set.
+bool write_fully(int fd, std::string_view text);
+
 // driver/exit.cpp: the one way a run ends early. Inside run_quillfold it
 // throws RunEnded, which run_quillfold catches: the run's state is reset and
 // its status returned, so that the caller (main, a test, the fuzzer) goes on.

@@ -34,26 +34,13 @@ int diagnostics_fd = STDERR_FILENO;  // the descriptor of -l's file while the mo
 bool any_changed = false;
 bool any_failed = false;
 
-// Writes all of text to a descriptor; a diagnostic that cannot be written is lost.
-void write_all(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
 // Reports something about the modes themselves on the diagnostic stream.
 void mode_message(const char* text)
 {
     std::string line = "quillfold: ";
     line += text;
     line += '\n';
-    write_all(diagnostics_fd, line);
+    write_fully(diagnostics_fd, line);
 }
 
 // The file-mode words and -l are taken here; every other argument is left
@@ -113,7 +100,8 @@ void deliver_outcome(std::size_t index, FileOutcome& outcome)
         std::fwrite(outcome.report.data(), 1, outcome.report.size(), stdout);
         std::fflush(stdout);
     }
-    write_all(diagnostics_fd, outcome.diagnostics);
+    // A diagnostic that cannot be written is lost; the status still tells.
+    write_fully(diagnostics_fd, outcome.diagnostics);
     any_changed = any_changed || outcome.status == FileStatus::changed;
     any_failed = any_failed || outcome.status == FileStatus::failed;
 }

@@ -4,6 +4,7 @@
 // its own, and sends the outcome back through its pipe. The parent hands the
 // outcomes on in index order, as soon as each one's turn comes, so the report
 // reads the same whatever the number of workers.
+#include "driver/driver.h"
 #include "driver/file_modes.h"
 
 #include <algorithm>
@@ -45,28 +46,13 @@ unsigned usable_cores()
     return online > 0 ? static_cast<unsigned>(online) : 1;
 }
 
-bool write_all(int fd, const void* data, std::size_t size)
-{
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(fd, bytes, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 // Sends one outcome to the parent.
 bool send_outcome(int fd, std::size_t index, const FileOutcome& outcome)
 {
     const RecordHeader header{index, outcome.report.size(), outcome.diagnostics.size(),
                               static_cast<std::uint32_t>(outcome.status)};
-    return write_all(fd, &header, sizeof header) && write_all(fd, outcome.report.data(), outcome.report.size()) &&
-           write_all(fd, outcome.diagnostics.data(), outcome.diagnostics.size());
+    return write_fully(fd, {reinterpret_cast<const char*>(&header), sizeof header}) &&
+           write_fully(fd, outcome.report) && write_fully(fd, outcome.diagnostics);
 }
 
 // Takes every whole record from the front of what a worker has sent.

@@ -41,18 +41,6 @@ struct TemporaryFile {
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 };
 
-// Writes all of text to fd.
-bool write_all(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 // Reads the whole file at fd from its start.
 bool read_all(int fd, std::string& text)
 {
@@ -98,7 +86,7 @@ bool format_again(std::string_view text, std::string& again)
 {
     TemporaryFile input;
     TemporaryFile output;
-    if (input.fd < 0 || output.fd < 0 || !write_all(input.fd, text))
+    if (input.fd < 0 || output.fd < 0 || !write_fully(input.fd, text))
         return false;
 
     std::vector<std::string> arguments = second_run_arguments(input.path);

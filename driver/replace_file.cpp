@@ -7,6 +7,7 @@
 // Replacements are made in batches: the temporary files of a batch are
 // written, the disk is synced once for all of them, and then each is renamed.
 // One sync per file would cost more than formatting the file does.
+#include "driver/driver.h"
 #include "driver/file_modes.h"
 
 #include <algorithm>
@@ -68,20 +69,6 @@ void forget_last_pending()
 std::string error_text(const char* what, int error)
 {
     return std::string(what) + ": " + std::strerror(error);
-}
-
-// Writes all of text, or returns false with errno set.
-bool write_all(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
-            return false;
-        text.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
 }
 
 // Whether the file at path is still the one that was read: same file, same
@@ -170,7 +157,7 @@ std::string write_replacement(const std::string& path, std::string_view text, co
         if (::fchown(fd, read_state.st_uid, read_state.st_gid) != 0) {
         }
     }
-    if (!write_all(fd, text))
+    if (!write_fully(fd, text))
         return fail("cannot be written");
     if (::close(fd) != 0) {
         const int saved = errno;
