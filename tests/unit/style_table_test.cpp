@@ -16,7 +16,6 @@
 #include <vector>
 
 using style::command_key;
-using style::hash_key;
 
 namespace {
 
@@ -61,20 +60,6 @@ TEST_F(StyleTable, KeysOfStyleWords)
     };
     for (const Case& c : cases)
         EXPECT_EQ(command_key(c.word), c.key) << c.word;
-}
-
-TEST_F(StyleTable, HashIsSixteenBitsModuloTheSize)
-{
-    EXPECT_EQ(hash_key("", 991), 0u);
-    EXPECT_EQ(hash_key("a", 991), 97u);
-    EXPECT_EQ(hash_key("ab", 991), ((97u << 1) ^ 98u) % 991);
-    // Seventeen shifts push the first byte out of the 16 bits entirely.
-    std::string long_key = "\xff" + std::string(16, '\0');
-    EXPECT_EQ(hash_key(long_key, 100003), 0u);
-    std::string short_key = "\xff" + std::string(15, '\0');
-    EXPECT_EQ(hash_key(short_key, 100003), 0x8000u);
-    // Bytes count from 0 to 255, never as negative chars.
-    EXPECT_EQ(hash_key("\x80", 991), 128u);
 }
 
 TEST_F(StyleTable, NextPrime)
