@@ -49,6 +49,16 @@ constexpr const char* default_category_name = "default";
 // found through its own index; 0 when the entries did not begin with it.
 int builtin_entry_count = 0;
 
+// The entry array of a run whose entries began with the built-in ones, kept
+// when the entries are released: those entries are never changed, so the next
+// run that begins with them takes the array back as it stands, without
+// allocating or filling anything.
+struct SpareEntries {
+    StyleEntry* block = nullptr;
+    int capacity = 0;
+};
+SpareEntries spare_entries;
+
 // The index over the entries after the built-in ones. Absent until
 // make_hash_table first runs and after free_command_table.
 struct CommandTable {
@@ -61,22 +71,26 @@ CommandTable command_table;
 
 // The words of style files. They are kept in blocks that never move, so that
 // an entry's word stays where it is when the entry array grows, and a style
-// file of many words costs a few allocations rather than one per word.
+// file of many words costs a few allocations rather than one per word. One
+// block outlives the release, for the words of the next run.
 class WordStore {
 public:
     WordStore() = default;
     WordStore(const WordStore&) = delete;
     WordStore& operator=(const WordStore&) = delete;
-    ~WordStore() { release(); }
+    ~WordStore()
+    {
+        release();
+        std::free(spare_);
+    }
 
     // A NUL-terminated copy of the word, valid until release.
     const char* store(std::string_view word)
     {
         std::size_t needed = word.size() + 1;
         if (needed > room_) {
-            std::size_t size = needed > block_size ? needed : block_size;
-            next_ = new_block(size);
-            room_ = size;
+            room_ = needed > block_size ? needed : block_size;
+            next_ = new_block(room_);
         }
         char* copy = next_;
         std::memcpy(copy, word.data(), word.size());
@@ -88,8 +102,12 @@ public:
 
     void release()
     {
-        for (char* block : blocks_)
-            std::free(block);
+        for (const Block& block : blocks_) {
+            if (spare_ == nullptr && block.size == block_size)
+                spare_ = block.text;
+            else
+                std::free(block.text);
+        }
         blocks_.clear();
         next_ = nullptr;
         room_ = 0;
@@ -98,16 +116,28 @@ public:
 private:
     static constexpr std::size_t block_size = 8192;
 
+    struct Block {
+        char* text;
+        std::size_t size;
+    };
+
     char* new_block(std::size_t size)
     {
-        char* block = static_cast<char*>(std::malloc(size));
-        if (block == nullptr)
-            fatal_error("out of memory in dupstr()");
-        blocks_.push_back(block);
-        return block;
+        char* text = nullptr;
+        if (size == block_size && spare_ != nullptr) {
+            text = spare_;
+            spare_ = nullptr;
+        } else {
+            text = static_cast<char*>(std::malloc(size));
+            if (text == nullptr)
+                fatal_error("out of memory in dupstr()");
+        }
+        blocks_.push_back(Block{text, size});
+        return text;
     }
 
-    std::vector<char*> blocks_;
+    std::vector<Block> blocks_;
+    char* spare_ = nullptr;
     char* next_ = nullptr;
     std::size_t room_ = 0;
 };
@@ -206,6 +236,13 @@ void add_style_entry(const char* category_name, const char* command_word)
 void add_builtin_style_entries()
 {
     bool first = style_entry_count == 0;
+    if (first && style_entries == nullptr && spare_entries.block != nullptr) {
+        style_entries = spare_entries.block;
+        style_entry_capacity = spare_entries.capacity;
+        style_entry_count = builtin_entry_count = builtin_vocabulary.entry_count;
+        spare_entries = SpareEntries{};
+        return;
+    }
     reserve_entries(style_entry_count + builtin_vocabulary.entry_count);
     for (int i = 0; i < builtin_vocabulary.entry_count; ++i) {
         const style::BuiltinWord& word = builtin_vocabulary.entries[i];
@@ -320,20 +357,27 @@ const StyleEntry* lookup_environment(std::string_view token)
     return is_short_verb_entry(entry) ? nullptr : entry;
 }
 
-// Releases the command table; lookups find nothing afterwards.
+// Releases the command table; lookups find nothing afterwards. The storage of
+// its index is kept for the next table.
 void free_command_table()
 {
     command_table.present = false;
     command_table.size = 0;
-    std::vector<KeyPlace>().swap(command_table.places);
+    command_table.places.clear();
     command_table.mask = 0;
 }
 
-// Releases every entry's word and the entry array.
+// Releases every entry's word and the entry array. An array that begins with
+// the built-in entries is kept for the next run instead (spare_entries).
 void free_style_entries()
 {
     style_words.release();
-    std::free(style_entries);
+    if (builtin_entry_count > 0) {
+        std::free(spare_entries.block);
+        spare_entries = SpareEntries{style_entries, style_entry_capacity};
+    } else {
+        std::free(style_entries);
+    }
     style_entries = nullptr;
     style_entry_count = 0;
     style_entry_capacity = 0;

@@ -69,6 +69,10 @@ void read_style_file(const char* file_name, int report_missing)
         }
         return;
     }
+    // The stream reads through a buffer of this call rather than one it
+    // would allocate: a run that reads style files allocates no more for it.
+    char stream_buffer[8192];
+    std::setvbuf(file, stream_buffer, _IOFBF, sizeof stream_buffer);
     char buffer[style_line_buffer_size];
     int line = 0;
     while (std::fgets(buffer, sizeof buffer, file) != nullptr)
