@@ -13,11 +13,9 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -55,41 +53,57 @@ std::vector<std::string> split_words(std::string_view line)
     return words;
 }
 
+// The words of every command line, split once for all runs of the process.
+const std::vector<std::vector<std::string>>& profile_words()
+{
+    static const std::vector<std::vector<std::string>> words = [] {
+        std::vector<std::vector<std::string>> all;
+        for (std::string_view profile : profiles)
+            all.push_back(split_words(profile));
+        return all;
+    }();
+    return words;
+}
+
+// Standard input's buffer, kept for all runs: reopening the stream would
+// otherwise allocate a new one for each.
+char stdin_buffer[1 << 14];
+
 // Formats one input: picks the command line from its first byte and runs it
 // in this process. Returns the run's exit status.
 int run_one(const char* path)
 {
-    int fd = ::open(path, O_RDONLY);
-    if (fd < 0) {
+    // Standard input is the file, whose first byte picks the command line.
+    // Command lines that read standard input read the rest of it; the others
+    // name the file and leave standard input alone. Reopening also drops
+    // whatever an earlier run left in the stream's buffer.
+    if (std::freopen(path, "rb", stdin) == nullptr) {
         std::perror(path);
         return 66;
     }
-    unsigned char first = 0;
-    if (::read(fd, &first, 1) != 1)
+    std::setvbuf(stdin, stdin_buffer, _IOFBF, sizeof stdin_buffer);
+    int first = std::fgetc(stdin);
+    if (first == EOF)
         first = 0;
-    ::close(fd);
 
-    std::vector<std::string> words = split_words(profiles[first % profile_count]);
-    std::vector<std::string> arguments{"quillfold"};
+    const std::vector<std::string>& words = profile_words()[static_cast<unsigned>(first) % profile_count];
+    // Fresh copies for each run, as a new process would have them.
+    std::vector<std::string> arguments;
+    arguments.reserve(words.size() + 1);
+    arguments.emplace_back("quillfold");
     for (const std::string& word : words) {
-        if (word == "STDIN") {
-            // Standard input is the file after its first byte. Reopening it
-            // also drops whatever an earlier run left in the stream's buffer.
-            if (std::freopen(path, "rb", stdin) == nullptr) {
-                std::perror(path);
-                return 66;
-            }
-            std::fgetc(stdin);
-        } else if (word == "FILE") {
-            arguments.push_back(path);
-        } else if (word == "SHIPPED") {
-            arguments.push_back(QUILLFOLD_SHIPPED_STYLES);
-        } else {
+        if (word == "STDIN")
+            continue;
+        if (word == "FILE")
+            arguments.emplace_back(path);
+        else if (word == "SHIPPED")
+            arguments.emplace_back(QUILLFOLD_SHIPPED_STYLES);
+        else
             arguments.push_back(word);
-        }
     }
 
     std::vector<char*> argument_pointers;
+    argument_pointers.reserve(arguments.size() + 1);
     for (std::string& a : arguments)
         argument_pointers.push_back(a.data());
     argument_pointers.push_back(nullptr);
