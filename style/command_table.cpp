@@ -8,11 +8,12 @@
 // The built-in lines were read while the program was compiled, into their
 // entries and the index of their keys (builtin_vocabulary). A run whose
 // entries begin with them (load_builtin_styles before anything else) copies
-// the entries and keeps that index: make_hash_table indexes only the entries
-// after them, and a lookup asks that index first and the built-in one after,
-// which gives the entry loaded last just as one index over all of them would.
-// A run so costs nothing per built-in word, whether it is the only run of the
-// process or one of many.
+// those entries, or takes back the array that an earlier run of the process
+// left with them, and keeps their index: make_hash_table indexes only the
+// entries after them, and a lookup asks that index first and the built-in one
+// after, which gives the entry loaded last just as one index over all of them
+// would. A run so costs nothing per built-in word, whether it is the only run
+// of the process or one of many.
 #include "style/style.h"
 #include "style/keys.h"
 #include "style/vocabulary.h"
