@@ -16,6 +16,8 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,6 +71,19 @@ const std::vector<std::vector<std::string>>& profile_words()
 // otherwise allocate a new one for each.
 char stdin_buffer[1 << 14];
 
+// Whether the descriptor writes to /dev/null, as afl-fuzz sets up standard
+// output and standard error of the program it fuzzes.
+bool writes_nowhere(int descriptor)
+{
+    struct stat target {};
+    struct stat null_device {};
+    return ::fstat(descriptor, &target) == 0 && ::stat("/dev/null", &null_device) == 0 &&
+           S_ISCHR(target.st_mode) && target.st_rdev == null_device.st_rdev;
+}
+
+// Standard error's buffer while its text goes nowhere.
+char stderr_buffer[1 << 16];
+
 // Formats one input: picks the command line from its first byte and runs it
 // in this process. Returns the run's exit status.
 int run_one(const char* path)
@@ -121,6 +136,13 @@ int main(int argc, char** argv)
     // The stability check of --verify would run this program again as the
     // formatter, which it is not; the fuzzer checks stability no other way.
     check_stability = 0;
+    // Most inputs the fuzzer makes are full of faults to report, and standard
+    // error is unbuffered: one system call for every piece of every
+    // diagnostic, which cost more than the rest of a run. While the text goes
+    // nowhere, it waits in a buffer instead (each run flushes it at its start
+    // and end); a replay, whose diagnostics are read, writes them as ever.
+    if (writes_nowhere(STDERR_FILENO))
+        std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
     int status = 0;
 #ifdef __AFL_HAVE_MANUAL_CONTROL
     // AFL++'s persistent mode: each run starts from the reset state, so one
