@@ -367,6 +367,42 @@ TEST_F(StyleTable, BuiltinTablesHoldWhatReadingTheLinesGives)
     }
 }
 
+// Loadings in one process, as runs make them, each after the reset of the
+// last: none sees anything of the one before, whatever storage is reused.
+TEST_F(StyleTable, NothingOfOneLoadingIsLeftForTheNext)
+{
+    // Enough words to move the entry array and to fill more than one block of words.
+    std::string many = "list :";
+    for (int i = 0; i < 900; ++i)
+        many += " \\w" + std::string(1 + i % 30, static_cast<char>('a' + i % 26));
+    for (int run = 0; run < 4; ++run) {
+        bool with_style_file = run % 2 == 0;
+        load_builtin_styles();
+        if (with_style_file) {
+            parse("standalone : \\section \\newword");
+            parse(many);
+        }
+        make_hash_table();
+        EXPECT_EQ(style_entry_count, with_style_file ? 798 + 2 + 900 : 798) << run;
+        EXPECT_EQ(category_of("\\section"), with_style_file ? "standalone" : "chapter") << run;
+        EXPECT_EQ(category_of("\\newword"), with_style_file ? "standalone" : "(none)") << run;
+        EXPECT_EQ(category_of("\\wzzzz"), with_style_file ? "list" : "(none)") << run;
+        if (with_style_file) {
+            EXPECT_STREQ(lookup_command("\\newword")->command_word, "\\newword");
+            EXPECT_STREQ(lookup_command("\\wzzzz")->command_word, "\\wzzzz");
+        }
+        EXPECT_STREQ(lookup_command("\\listing")->command_word, "\\listing");
+        // \newword, and the 390 different words among the 900 (390 is the
+        // least common multiple of their 30 lengths and 26 letters).
+        EXPECT_EQ(command_table_key_count(), with_style_file ? 790 + 1 + 390 : 790) << run;
+        reset_style_tables();
+        EXPECT_EQ(style_entries, nullptr);
+        EXPECT_EQ(style_entry_count, 0);
+        EXPECT_EQ(style_entry_capacity, 0);
+        EXPECT_EQ(lookup_command("\\section"), nullptr);
+    }
+}
+
 // Without a new make_hash_table, lookups see the table as it was built.
 TEST_F(StyleTable, EntriesAddedAfterTheTableWaitForTheNextBuild)
 {
