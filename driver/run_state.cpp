@@ -12,7 +12,10 @@
 //
 // Kept on purpose: standard output's buffer (the process's, set once);
 // check_stability (set by the program that embeds the run, never by a run);
-// run_in_progress (run_quillfold's own mark, driver/main.cpp).
+// run_in_progress (run_quillfold's own mark, driver/main.cpp); storage that
+// the style tables keep for the next run (the entry array with the built-in
+// entries, which no run changes, and a block for style-file words), which
+// holds nothing a run can see.
 #include "driver/driver.h"
 #include "format/format.h"
 #include "format/short_verb.h"

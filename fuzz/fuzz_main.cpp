@@ -13,10 +13,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -55,41 +55,70 @@ std::vector<std::string> split_words(std::string_view line)
     return words;
 }
 
+// The words of every command line, split once for all runs of the process.
+const std::vector<std::vector<std::string>>& profile_words()
+{
+    static const std::vector<std::vector<std::string>> words = [] {
+        std::vector<std::vector<std::string>> all;
+        for (std::string_view profile : profiles)
+            all.push_back(split_words(profile));
+        return all;
+    }();
+    return words;
+}
+
+// Standard input's buffer, kept for all runs: reopening the stream would
+// otherwise allocate a new one for each.
+char stdin_buffer[1 << 14];
+
+// Whether the descriptor writes to /dev/null, as afl-fuzz sets up standard
+// output and standard error of the program it fuzzes.
+bool writes_nowhere(int descriptor)
+{
+    struct stat target {};
+    struct stat null_device {};
+    return ::fstat(descriptor, &target) == 0 && ::stat("/dev/null", &null_device) == 0 &&
+           S_ISCHR(target.st_mode) && target.st_rdev == null_device.st_rdev;
+}
+
+// Standard error's buffer while its text goes nowhere.
+char stderr_buffer[1 << 16];
+
 // Formats one input: picks the command line from its first byte and runs it
 // in this process. Returns the run's exit status.
 int run_one(const char* path)
 {
-    int fd = ::open(path, O_RDONLY);
-    if (fd < 0) {
+    // Standard input is the file, whose first byte picks the command line.
+    // Command lines that read standard input read the rest of it; the others
+    // name the file and leave standard input alone. Reopening also drops
+    // whatever an earlier run left in the stream's buffer.
+    if (std::freopen(path, "rb", stdin) == nullptr) {
         std::perror(path);
         return 66;
     }
-    unsigned char first = 0;
-    if (::read(fd, &first, 1) != 1)
+    std::setvbuf(stdin, stdin_buffer, _IOFBF, sizeof stdin_buffer);
+    int first = std::fgetc(stdin);
+    if (first == EOF)
         first = 0;
-    ::close(fd);
 
-    std::vector<std::string> words = split_words(profiles[first % profile_count]);
-    std::vector<std::string> arguments{"quillfold"};
+    const std::vector<std::string>& words = profile_words()[static_cast<unsigned>(first) % profile_count];
+    // Fresh copies for each run, as a new process would have them.
+    std::vector<std::string> arguments;
+    arguments.reserve(words.size() + 1);
+    arguments.emplace_back("quillfold");
     for (const std::string& word : words) {
-        if (word == "STDIN") {
-            // Standard input is the file after its first byte. Reopening it
-            // also drops whatever an earlier run left in the stream's buffer.
-            if (std::freopen(path, "rb", stdin) == nullptr) {
-                std::perror(path);
-                return 66;
-            }
-            std::fgetc(stdin);
-        } else if (word == "FILE") {
-            arguments.push_back(path);
-        } else if (word == "SHIPPED") {
-            arguments.push_back(QUILLFOLD_SHIPPED_STYLES);
-        } else {
+        if (word == "STDIN")
+            continue;
+        if (word == "FILE")
+            arguments.emplace_back(path);
+        else if (word == "SHIPPED")
+            arguments.emplace_back(QUILLFOLD_SHIPPED_STYLES);
+        else
             arguments.push_back(word);
-        }
     }
 
     std::vector<char*> argument_pointers;
+    argument_pointers.reserve(arguments.size() + 1);
     for (std::string& a : arguments)
         argument_pointers.push_back(a.data());
     argument_pointers.push_back(nullptr);
@@ -107,6 +136,13 @@ int main(int argc, char** argv)
     // The stability check of --verify would run this program again as the
     // formatter, which it is not; the fuzzer checks stability no other way.
     check_stability = 0;
+    // Most inputs the fuzzer makes are full of faults to report, and standard
+    // error is unbuffered: one system call for every piece of every
+    // diagnostic, which cost more than the rest of a run. While the text goes
+    // nowhere, it waits in a buffer instead (each run flushes it at its start
+    // and end); a replay, whose diagnostics are read, writes them as ever.
+    if (writes_nowhere(STDERR_FILENO))
+        std::setvbuf(stderr, stderr_buffer, _IOFBF, sizeof stderr_buffer);
     int status = 0;
 #ifdef __AFL_HAVE_MANUAL_CONTROL
     // AFL++'s persistent mode: each run starts from the reset state, so one

@@ -1,7 +1,12 @@
-// The built-in vocabulary: the style lines parsed at start-up under the name
-// "internal-table", before any style file. They use the style-file format, so a
-// style file can move any of these commands to another category; later entries
-// win. A line's index is its line number in diagnostics, so each is marked.
+// The built-in vocabulary: the style lines that come before any style file,
+// under the name "internal-table". They use the style-file format, so a style
+// file can move any of these commands to another category; later entries win.
+// A line's index is its line number, so each is marked.
+//
+// They are read once, while the program is compiled, into the entries they
+// give and the index of their keys (builtin_vocabulary): a start costs no
+// parsing and no allocation per word, and every run of a process starts from
+// the same tables.
 //
 // Lines 0 to 44 are control words of plain TeX, LaTeX, AMS-TeX and related
 // macro packages; lines 45 to 60 are Texinfo @-commands, which count only in
@@ -9,9 +14,14 @@
 // @example. Line 34 keeps its colon attached to the category name, and
 // \magnifiction (line 41) is spelled as it always has been.
 #include "style/style.h"
+#include "style/style_line.h"
+#include "style/vocabulary.h"
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <string_view>
 
 constexpr const char* builtin_style_lines[] = {
     // 0
@@ -225,14 +235,16 @@ constexpr const char* builtin_style_lines[] = {
 
 namespace {
 
-// Each line is copied into the parser's 2050-character working buffer first.
+using style::BuiltinWord;
+using style::KeyPlace;
+
+// The lines are read while the program is compiled, by the reader of the style
+// files, as if each had been copied into its 2050-character working buffer
+// first: none is longer, so none would have been cut there.
 constexpr bool every_line_fits()
 {
     for (const char* const* line = builtin_style_lines; *line != nullptr; ++line) {
-        std::size_t length = 0;
-        while ((*line)[length] != '\0')
-            ++length;
-        if (length >= 2050)
+        if (std::string_view(*line).size() >= 2050)
             return false;
     }
     return true;
@@ -240,4 +252,84 @@ constexpr bool every_line_fits()
 static_assert(every_line_fits(), "a built-in style line outgrows the working buffer");
 static_assert(std::size(builtin_style_lines) == 62, "sixty-one lines and the end mark");
 
+// Not usable while compiling: a built-in line that would be reported (no
+// separator, or an unknown category) stops the build here, with the line's
+// index in the compiler's trace, instead of giving a diagnostic at every start.
+void builtin_line_is_faulty(int /*line*/) {}
+
+// The number of words the lines give and the characters they take with a NUL each.
+struct VocabularySize {
+    int words = 0;
+    std::size_t characters = 0;
+};
+
+constexpr VocabularySize measure_builtin_lines()
+{
+    VocabularySize size;
+    for (int line = 0; builtin_style_lines[line] != nullptr; ++line) {
+        auto count_word = [&](std::string_view category, std::string_view word) {
+            if (style::category_kind(category, word) == style::unknown_category)
+                builtin_line_is_faulty(line);
+            ++size.words;
+            size.characters += word.size() + 1;
+        };
+        if (style::read_style_line(builtin_style_lines[line], count_word).form ==
+            style::LineForm::no_separator)
+            builtin_line_is_faulty(line);
+    }
+    return size;
+}
+
+constexpr VocabularySize builtin_size = measure_builtin_lines();
+constexpr std::uint32_t builtin_places = style::index_places(builtin_size.words);
+static_assert(builtin_size.characters <= 0xffff, "word offsets are 16 bits");
+
+struct BuiltinTables {
+    std::array<char, builtin_size.characters> words{};
+    std::array<BuiltinWord, static_cast<std::size_t>(builtin_size.words)> entries{};
+    std::array<KeyPlace, builtin_places> index{};
+    int key_count = 0;
+};
+
+// The entries of the lines in their order, and every key filed in load order,
+// an equal key taking over its place: the last entry of a key is the one found.
+constexpr BuiltinTables make_builtin_tables()
+{
+    BuiltinTables tables;
+    int count = 0;
+    std::size_t used = 0;
+    auto key_of = [&](int entry) {
+        return style::command_key(std::string_view(tables.words.data() + tables.entries[entry].offset));
+    };
+    for (int line = 0; builtin_style_lines[line] != nullptr; ++line) {
+        auto add_word = [&](std::string_view category, std::string_view word) {
+            tables.entries[count] = {static_cast<std::uint16_t>(used),
+                                     static_cast<std::uint8_t>(style::category_kind(category, word))};
+            for (char c : word)
+                tables.words[used++] = c;
+            tables.words[used++] = '\0';
+
+            std::string_view key = style::command_key(word);
+            std::uint32_t print = style::fingerprint(key);
+            std::uint32_t place = print & (builtin_places - 1);
+            while (tables.index[place].entry >= 0 &&
+                   !(tables.index[place].fingerprint == print && key_of(tables.index[place].entry) == key))
+                place = (place + 1) & (builtin_places - 1);
+            if (tables.index[place].entry < 0)
+                ++tables.key_count;
+            tables.index[place] = {print, count};
+            ++count;
+        };
+        style::read_style_line(builtin_style_lines[line], add_word);
+    }
+    return tables;
+}
+
+constexpr BuiltinTables builtin_tables = make_builtin_tables();
+
 } // namespace
+
+constinit const style::BuiltinVocabulary builtin_vocabulary = {
+    builtin_tables.words.data(),   builtin_tables.entries.data(), builtin_size.words,
+    builtin_tables.index.data(),   builtin_places - 1,            builtin_tables.key_count,
+};

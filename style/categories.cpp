@@ -4,10 +4,11 @@
 // short-verb, holds no commands: its words are the classes and packages that
 // make '|' a short verb delimiter.
 #include "style/style.h"
+#include "style/vocabulary.h"
 #include "format/format.h"
 #include "format/short_verb.h"
 
-const Category category_table[category_count + 1] = {
+constexpr Category category_table[category_count + 1] = {
     {"chapter", nullptr, do_chapter},
     {"chapter-line", nullptr, do_chapter_line},
     {"cite", nullptr, do_cite},
@@ -31,6 +32,18 @@ const Category category_table[category_count + 1] = {
     {"short-verb", nullptr, do_short_verb},
     {nullptr, nullptr, nullptr},
 };
+
+// The built-in vocabulary, read while compiling, names its categories by their
+// rows: the names it reads must be the table's, in the table's order.
+constexpr bool rows_match_category_names()
+{
+    for (int row = 0; row < category_count; ++row) {
+        if (category_table[row].category_name != style::category_names[row])
+            return false;
+    }
+    return category_table[category_count].category_name == nullptr;
+}
+static_assert(rows_match_category_names());
 
 // Finds the category of the given name, compared exactly (case matters).
 const Category* find_category(std::string_view name)

@@ -2,11 +2,21 @@
 //
 // Entries are appended in load order (built-in lines, default style files, then
 // each -s file) and never removed before the end of the run. The command table
-// is an open-addressing hash table with linear probing over those entries,
-// rebuilt from scratch after every batch of additions; since keys go in in load
-// order and an insertion replaces an equal key, the entry loaded last wins.
+// maps each key to the entry loaded last under it, and is rebuilt after every
+// batch of additions.
+//
+// The built-in lines were read while the program was compiled, into their
+// entries and the index of their keys (builtin_vocabulary). A run whose
+// entries begin with them (load_builtin_styles before anything else) copies
+// those entries, or takes back the array that an earlier run of the process
+// left with them, and keeps their index: make_hash_table indexes only the
+// entries after them, and a lookup asks that index first and the built-in one
+// after, which gives the entry loaded last just as one index over all of them
+// would. A run so costs nothing per built-in word, whether it is the only run
+// of the process or one of many.
 #include "style/style.h"
 #include "style/keys.h"
+#include "style/vocabulary.h"
 #include "driver/driver.h"
 #include "format/format.h"
 
@@ -14,9 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 StyleEntry* style_entries = nullptr;
@@ -24,9 +32,10 @@ int style_entry_count = 0;
 int style_entry_capacity = 0;
 
 using style::command_key;
-using style::hash_key;
+using style::fingerprint;
 using style::is_name_char;
 using style::is_white_space;
+using style::KeyPlace;
 
 namespace {
 
@@ -37,47 +46,103 @@ constexpr int entry_growth_step = 600;
 // default row of the category table, whose handler would not suit bare names.
 constexpr const char* default_category_name = "default";
 
-// One slot: an owned copy of the key (nullptr when empty), its length and
-// fingerprint, and the index of its entry. An index, not a pointer, because
-// the entry array may move when it grows.
-struct HashSlot {
-    char* key = nullptr;
-    std::size_t key_length = 0;
-    std::uint32_t fingerprint = 0;
-    int entry = 0;
+// How many entries at the start of style_entries are the built-in vocabulary,
+// found through its own index; 0 when the entries did not begin with it.
+int builtin_entry_count = 0;
+
+// The entry array of a run whose entries began with the built-in ones, kept
+// when the entries are released: those entries are never changed, so the next
+// run that begins with them takes the array back as it stands, without
+// allocating or filling anything.
+struct SpareEntries {
+    StyleEntry* block = nullptr;
+    int capacity = 0;
 };
+SpareEntries spare_entries;
 
-// An entry of the lookup index: a filled slot's fingerprint and its index in
-// the slots, or -1 for an empty place.
-struct IndexSlot {
-    std::uint32_t fingerprint = 0;
-    int slot = -1;
+// The index over the entries after the built-in ones. Absent until
+// make_hash_table first runs and after free_command_table.
+struct CommandTable {
+    bool present = false;
+    unsigned size = 0;                // as sized for all entries: a prime above 1.25 per entry
+    std::vector<KeyPlace> places;     // empty when no entry follows the built-in ones
+    std::uint32_t mask = 0;
 };
+CommandTable command_table;
 
-struct HashTable {
-    unsigned size = 0;
-    std::vector<HashSlot> slots;
-    // The lookup index over the filled slots, placed by fingerprint in a
-    // power-of-two array at most half full. The slots keep their places from
-    // the 16-bit start hash; lookups, which run for nearly every control word
-    // of the input, go through this index instead, where probe runs stay short
-    // and the answer is the same: the slot that holds the key.
-    std::vector<IndexSlot> index;
-    std::uint32_t index_mask = 0;
-
-    HashTable() = default;
-    HashTable(const HashTable&) = delete;
-    HashTable& operator=(const HashTable&) = delete;
-    // The keys are the table's own, also when the process ends without final checks.
-    ~HashTable()
+// The words of style files. They are kept in blocks that never move, so that
+// an entry's word stays where it is when the entry array grows, and a style
+// file of many words costs a few allocations rather than one per word. One
+// block outlives the release, for the words of the next run.
+class WordStore {
+public:
+    WordStore() = default;
+    WordStore(const WordStore&) = delete;
+    WordStore& operator=(const WordStore&) = delete;
+    ~WordStore()
     {
-        for (HashSlot& slot : slots)
-            std::free(slot.key);
+        release();
+        std::free(spare_);
     }
-};
 
-// Absent until make_hash_table first runs and after free_command_table.
-std::unique_ptr<HashTable> command_table;
+    // A NUL-terminated copy of the word, valid until release.
+    const char* store(std::string_view word)
+    {
+        std::size_t needed = word.size() + 1;
+        if (needed > room_) {
+            room_ = needed > block_size ? needed : block_size;
+            next_ = new_block(room_);
+        }
+        char* copy = next_;
+        std::memcpy(copy, word.data(), word.size());
+        copy[word.size()] = '\0';
+        next_ += needed;
+        room_ -= needed;
+        return copy;
+    }
+
+    void release()
+    {
+        for (const Block& block : blocks_) {
+            if (spare_ == nullptr && block.size == block_size)
+                spare_ = block.text;
+            else
+                std::free(block.text);
+        }
+        blocks_.clear();
+        next_ = nullptr;
+        room_ = 0;
+    }
+
+private:
+    static constexpr std::size_t block_size = 8192;
+
+    struct Block {
+        char* text;
+        std::size_t size;
+    };
+
+    char* new_block(std::size_t size)
+    {
+        char* text = nullptr;
+        if (size == block_size && spare_ != nullptr) {
+            text = spare_;
+            spare_ = nullptr;
+        } else {
+            text = static_cast<char*>(std::malloc(size));
+            if (text == nullptr)
+                fatal_error("out of memory in dupstr()");
+        }
+        blocks_.push_back(Block{text, size});
+        return text;
+    }
+
+    std::vector<Block> blocks_;
+    char* spare_ = nullptr;
+    char* next_ = nullptr;
+    std::size_t room_ = 0;
+};
+WordStore style_words;
 
 // The environment name buffer: reused by every call, grown and never shrunk.
 std::string name_buffer;
@@ -94,141 +159,51 @@ constexpr GroupAlias group_aliases[] = {
     {"\\endgroup", "begingroup"},
 };
 
-// A second, full-width hash of the key (FNV-1a). The 16-bit start hash gives
-// similar keys neighbouring slots, so a large table holds long runs of
-// occupied slots; comparing fingerprints first makes each probe past another
-// key one integer comparison.
-constexpr std::uint32_t fingerprint(std::string_view key)
+// The key of an entry, cut from its command word.
+std::string_view key_of_entry(int entry)
 {
-    std::uint32_t h = 2166136261u;
-    for (char c : key)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    return command_key(style_entries[entry].command_word);
 }
 
-// A table with more than enough slots for the request, all empty.
-std::unique_ptr<HashTable> new_hash_table(unsigned request)
+// Room for at least the given number of entries, grown in whole steps.
+void reserve_entries(int count)
 {
-    auto table = std::make_unique<HashTable>();
-    table->size = next_prime(request);
-    table->slots.resize(table->size);
-    return table;
-}
-
-// Builds the lookup index once every key of the table is filed.
-void build_lookup_index(HashTable& table)
-{
-    std::size_t filled = 0;
-    for (const HashSlot& slot : table.slots)
-        filled += slot.key != nullptr;
-    std::size_t places = 16;
-    while (places < 2 * filled)
-        places *= 2;
-    table.index.assign(places, IndexSlot{});
-    table.index_mask = static_cast<std::uint32_t>(places - 1);
-    for (unsigned i = 0; i < table.size; ++i) {
-        const HashSlot& slot = table.slots[i];
-        if (slot.key == nullptr)
-            continue;
-        std::uint32_t place = slot.fingerprint & table.index_mask;
-        while (table.index[place].slot >= 0)
-            place = (place + 1) & table.index_mask;
-        table.index[place] = IndexSlot{slot.fingerprint, static_cast<int>(i)};
-    }
-}
-
-// The filled slot that holds the key, found through the lookup index; nullptr
-// when the key is not filed or there is no table.
-const HashSlot* find_filed_slot(std::string_view key, const HashTable* table)
-{
-    if (table == nullptr)
-        return nullptr;
-    std::uint32_t print = fingerprint(key);
-    for (std::uint32_t place = print & table->index_mask;; place = (place + 1) & table->index_mask) {
-        const IndexSlot& entry = table->index[place];
-        if (entry.slot < 0)
-            return nullptr;
-        if (entry.fingerprint == print) {
-            const HashSlot& slot = table->slots[static_cast<unsigned>(entry.slot)];
-            if (std::string_view(slot.key, slot.key_length) == key)
-                return &slot;
-        }
-    }
-}
-
-// Finds, while a table is being built, the very slot that linear probing from
-// the key's start slot would find (the slot holding the key, or the first
-// empty one), without walking the runs of occupied slots: keys already filed are
-// looked up directly, and for a new key the first empty slot at or after its
-// start slot comes from a union-find chain over the occupied slots. A style
-// file of a hundred thousand similar names so loads in linear time.
-class SlotIndex {
-public:
-    explicit SlotIndex(HashTable& table) : table_(table), next_free_(table.size)
-    {
-        for (unsigned i = 0; i < table.size; ++i)
-            next_free_[i] = i;
-    }
-
-    HashSlot& find(std::string_view key)
-    {
-        auto filed = filed_.find(key);
-        if (filed != filed_.end())
-            return table_.slots[filed->second];
-        return table_.slots[first_empty(hash_key(key, table_.size))];
-    }
-
-    // Records that the slot now holds the key (whose text the slot owns).
-    void fill(const HashSlot& slot)
-    {
-        auto i = static_cast<unsigned>(&slot - table_.slots.data());
-        filed_.emplace(std::string_view(slot.key, slot.key_length), i);
-        next_free_[i] = (i + 1 == table_.size) ? 0 : i + 1;
-    }
-
-private:
-    // The table never fills, so every chain ends at an empty slot.
-    unsigned first_empty(unsigned i)
-    {
-        unsigned root = i;
-        while (next_free_[root] != root)
-            root = next_free_[root];
-        while (next_free_[i] != root) {
-            unsigned next = next_free_[i];
-            next_free_[i] = root;
-            i = next;
-        }
-        return root;
-    }
-
-    HashTable& table_;
-    std::unordered_map<std::string_view, unsigned> filed_;
-    std::vector<unsigned> next_free_;
-};
-
-// Files an entry under an owned key; an equal key already filed keeps its
-// slot and now refers to the new entry (its stored copy stays, the new one
-// is released: the two are the same text).
-void hash_insert(char* key, int entry, SlotIndex& index)
-{
-    std::string_view view(key);
-    HashSlot& slot = index.find(view);
-    if (slot.key != nullptr) {
-        std::free(key);
-        slot.entry = entry;
+    if (count <= style_entry_capacity)
         return;
-    }
-    slot.key = key;
-    slot.key_length = view.size();
-    slot.fingerprint = fingerprint(view);
-    slot.entry = entry;
-    index.fill(slot);
+    int capacity = style_entry_capacity;
+    while (capacity < count)
+        capacity += entry_growth_step;
+    style_entries = static_cast<StyleEntry*>(
+        get_memory(style_entries, static_cast<std::size_t>(capacity) * sizeof(StyleEntry)));
+    style_entry_capacity = capacity;
 }
 
-// An owned copy of the word, cut after its key.
-char* make_command_key(std::string_view word)
+// The entry of a word of the given kind (style/vocabulary.h).
+StyleEntry make_entry(int kind, const char* command_word)
 {
-    return dupstr(command_key(word));
+    if (kind == style::default_command_kind)
+        return {default_category_name, command_word, do_default};
+    if (kind == style::default_environment_kind)
+        return {default_category_name, command_word, do_environment};
+    return {category_table[kind].category_name, command_word, category_table[kind].handler};
+}
+
+// The entry under the key in the built-in index, or -1; only while the
+// entries begin with the built-in ones.
+int find_builtin_key(std::string_view key, std::uint32_t print)
+{
+    if (builtin_entry_count == 0)
+        return -1;
+    return style::find_key(builtin_vocabulary.index, builtin_vocabulary.index_mask, key, print,
+                           key_of_entry);
+}
+
+// The entry under the key in the index of the later entries, or -1.
+int find_later_key(std::string_view key, std::uint32_t print)
+{
+    if (command_table.places.empty())
+        return -1;
+    return style::find_key(command_table.places.data(), command_table.mask, key, print, key_of_entry);
 }
 
 // The characters that may follow in an environment name once its start is found.
@@ -244,56 +219,80 @@ constexpr bool is_environment_name_char(int c)
 // that does not exist and adds nothing.
 void add_style_entry(const char* category_name, const char* command_word)
 {
-    if (style_entry_count >= style_entry_capacity) {
-        int capacity = style_entry_capacity + entry_growth_step;
-        style_entries = static_cast<StyleEntry*>(
-            get_memory(style_entries, static_cast<std::size_t>(capacity) * sizeof(StyleEntry)));
-        style_entry_capacity = capacity;
+    int kind = style::category_kind(category_name, command_word);
+    if (kind == style::unknown_category) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "unrecognized style %.39s command %.39s in style file: ignored",
+                      category_name, command_word);
+        error_message(text);
+        return;
     }
-    StyleEntry entry;
-    if (std::strcmp(category_name, default_category_name) == 0) {
-        // Commands go back to plain text, bare names to plain environments.
-        entry.category_name = default_category_name;
-        entry.handler = (command_word[0] == '\\' || command_word[0] == '@') ? do_default
-                                                                             : do_environment;
-    } else {
-        const Category* row = find_category(category_name);
-        if (row == nullptr) {
-            char text[160];
-            std::snprintf(text, sizeof text,
-                          "unrecognized style %.39s command %.39s in style file: ignored",
-                          category_name, command_word);
-            error_message(text);
-            return;
-        }
-        entry.category_name = row->category_name;
-        entry.handler = row->handler;
-    }
-    entry.command_word = dupstr(command_word);
-    style_entries[style_entry_count++] = entry;
+    reserve_entries(style_entry_count + 1);
+    style_entries[style_entry_count++] = make_entry(kind, style_words.store(command_word));
 }
 
-// Rebuilds the command table over every entry loaded so far.
+// Appends the entries of the built-in lines, in their order. When they are the
+// first entries, their keys need no indexing: the built-in index serves them.
+void add_builtin_style_entries()
+{
+    bool first = style_entry_count == 0;
+    if (first && style_entries == nullptr && spare_entries.block != nullptr) {
+        style_entries = spare_entries.block;
+        style_entry_capacity = spare_entries.capacity;
+        style_entry_count = builtin_entry_count = builtin_vocabulary.entry_count;
+        spare_entries = SpareEntries{};
+        return;
+    }
+    reserve_entries(style_entry_count + builtin_vocabulary.entry_count);
+    for (int i = 0; i < builtin_vocabulary.entry_count; ++i) {
+        const style::BuiltinWord& word = builtin_vocabulary.entries[i];
+        style_entries[style_entry_count++] =
+            make_entry(word.kind, builtin_vocabulary.words + word.offset);
+    }
+    if (first)
+        builtin_entry_count = style_entry_count;
+}
+
+// Rebuilds the command table over every entry loaded so far: the entries after
+// the built-in ones are indexed, each key in load order, an equal key taking
+// over the place of the earlier one.
 void make_hash_table()
 {
     free_command_table();
-    // More than 1.25 slots per entry keeps probe runs short and the table never full.
-    unsigned request = static_cast<unsigned>(style_entry_count / 8) * 10 + 10;
-    command_table = new_hash_table(request);
-    SlotIndex index(*command_table);
-    for (int i = 0; i < style_entry_count; ++i)
-        hash_insert(make_command_key(style_entries[i].command_word), i, index);
-    build_lookup_index(*command_table);
+    // More than 1.25 slots per entry, as the table has always been sized.
+    command_table.size = next_prime(static_cast<unsigned>(style_entry_count / 8) * 10 + 10);
+    int later = style_entry_count - builtin_entry_count;
+    if (later > 0) {
+        std::uint32_t places = style::index_places(later);
+        command_table.places.assign(places, KeyPlace{});
+        command_table.mask = places - 1;
+        for (int i = builtin_entry_count; i < style_entry_count; ++i) {
+            std::string_view key = key_of_entry(i);
+            std::uint32_t print = fingerprint(key);
+            std::uint32_t place = print & command_table.mask;
+            for (;; place = (place + 1) & command_table.mask) {
+                const KeyPlace& at = command_table.places[place];
+                if (at.entry < 0 || (at.fingerprint == print && key_of_entry(at.entry) == key))
+                    break;
+            }
+            command_table.places[place] = KeyPlace{print, i};
+        }
+    }
+    command_table.present = true;
 }
 
 // The entry filed under the key, or nullptr. Runs for nearly every control word
 // of the input, so it hashes the view as it stands and allocates nothing.
 const StyleEntry* lookup_command(std::string_view key)
 {
-    const HashSlot* slot = find_filed_slot(key, command_table.get());
-    if (slot == nullptr)
+    if (!command_table.present)
         return nullptr;
-    return &style_entries[slot->entry];
+    std::uint32_t print = fingerprint(key);
+    int entry = find_later_key(key, print);
+    if (entry < 0)
+        entry = find_builtin_key(key, print);
+    return entry < 0 ? nullptr : &style_entries[entry];
 }
 
 // The name under which an opening or closing token's environment level is
@@ -359,21 +358,31 @@ const StyleEntry* lookup_environment(std::string_view token)
     return is_short_verb_entry(entry) ? nullptr : entry;
 }
 
-// Releases the command table and its keys; lookups find nothing afterwards.
+// Releases the command table; lookups find nothing afterwards. The storage of
+// its index is kept for the next table.
 void free_command_table()
 {
-    command_table.reset();
+    command_table.present = false;
+    command_table.size = 0;
+    command_table.places.clear();
+    command_table.mask = 0;
 }
 
-// Releases every entry's word and the entry array.
+// Releases every entry's word and the entry array. An array that begins with
+// the built-in entries is kept for the next run instead (spare_entries).
 void free_style_entries()
 {
-    for (int i = 0; i < style_entry_count; ++i)
-        std::free(style_entries[i].command_word);
-    std::free(style_entries);
+    style_words.release();
+    if (builtin_entry_count > 0) {
+        std::free(spare_entries.block);
+        spare_entries = SpareEntries{style_entries, style_entry_capacity};
+    } else {
+        std::free(style_entries);
+    }
     style_entries = nullptr;
     style_entry_count = 0;
     style_entry_capacity = 0;
+    builtin_entry_count = 0;
 }
 
 // The tables as before the built-in lines are read: every entry and the
@@ -430,19 +439,24 @@ unsigned next_prime(unsigned n)
     return p;
 }
 
-// Slots of the command table; 0 when there is none.
+// Slots of the command table as sized for the entries it was built over; 0
+// when there is none.
 int command_table_size()
 {
-    return command_table ? static_cast<int>(command_table->size) : 0;
+    return command_table.present ? static_cast<int>(command_table.size) : 0;
 }
 
-// Keys filed in the command table.
+// Distinct keys filed in the command table.
 int command_table_key_count()
 {
-    if (!command_table)
+    if (!command_table.present)
         return 0;
-    int count = 0;
-    for (const HashSlot& slot : command_table->slots)
-        count += slot.key != nullptr;
+    int count = builtin_entry_count > 0 ? builtin_vocabulary.key_count : 0;
+    for (const KeyPlace& place : command_table.places) {
+        if (place.entry < 0)
+            continue;
+        std::string_view key = key_of_entry(place.entry);
+        count += find_builtin_key(key, place.fingerprint) < 0;
+    }
     return count;
 }

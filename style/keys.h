@@ -1,5 +1,5 @@
-// Character classes of style words, how a word becomes a key of the command
-// table, and where the key hashes. Used by the style subsystem and its tests.
+// Character classes of style words, and how a word becomes a key of the
+// command table. Used by the style subsystem and its tests.
 #pragma once
 
 #include <string_view>
@@ -35,16 +35,6 @@ constexpr std::string_view command_key(std::string_view word)
     while (end < word.size() && is_name_char(static_cast<unsigned char>(word[end])))
         ++end;
     return word.substr(0, end);
-}
-
-// The start slot of a key: a 16-bit shift-and-xor over its bytes, modulo the
-// table size. The 16 bits are part of the design: sizes may grow, this may not.
-constexpr unsigned hash_key(std::string_view key, unsigned size)
-{
-    unsigned short h = 0;
-    for (char c : key)
-        h = static_cast<unsigned short>((h << 1) ^ static_cast<unsigned char>(c));
-    return h % size;
 }
 
 } // namespace style

@@ -9,7 +9,7 @@ using Handler = void (*)();
 // One command word of a style line, with its category.
 struct StyleEntry {
     const char* category_name;   // not owned
-    char* command_word;          // owned copy (dupstr): name and any argument pattern
+    const char* command_word;    // name and any argument pattern: the built-in text, or a copy
     Handler handler;
 };
 
@@ -36,9 +36,10 @@ void free_style_entries();
 char* dupstr(std::string_view text);
 void* get_memory(void* block, std::size_t size);
 unsigned next_prime(unsigned n);
+void add_builtin_style_entries();                // the entries of the built-in lines, in order
 void reset_style_tables();                       // no entries, no table, all storage released
-int command_table_size();                        // slots; 0 when there is no table
-int command_table_key_count();                   // occupied slots
+int command_table_size();                        // slots as sized for the entries; 0 without a table
+int command_table_key_count();                   // distinct keys filed
 
 // style/style_file.cpp
 void read_style_file(const char* file_name, int report_missing);

@@ -16,7 +16,6 @@
 #include <vector>
 
 using style::command_key;
-using style::hash_key;
 
 namespace {
 
@@ -61,20 +60,6 @@ TEST_F(StyleTable, KeysOfStyleWords)
     };
     for (const Case& c : cases)
         EXPECT_EQ(command_key(c.word), c.key) << c.word;
-}
-
-TEST_F(StyleTable, HashIsSixteenBitsModuloTheSize)
-{
-    EXPECT_EQ(hash_key("", 991), 0u);
-    EXPECT_EQ(hash_key("a", 991), 97u);
-    EXPECT_EQ(hash_key("ab", 991), ((97u << 1) ^ 98u) % 991);
-    // Seventeen shifts push the first byte out of the 16 bits entirely.
-    std::string long_key = "\xff" + std::string(16, '\0');
-    EXPECT_EQ(hash_key(long_key, 100003), 0u);
-    std::string short_key = "\xff" + std::string(15, '\0');
-    EXPECT_EQ(hash_key(short_key, 100003), 0x8000u);
-    // Bytes count from 0 to 255, never as negative chars.
-    EXPECT_EQ(hash_key("\x80", 991), 128u);
 }
 
 TEST_F(StyleTable, NextPrime)
@@ -287,6 +272,153 @@ TEST_F(StyleTable, BuiltinSixtyLinesGive788EntriesUnder787Keys)
         EXPECT_EQ(word[0], i < 619 ? '\\' : '@') << word;
         EXPECT_EQ(command_key(word).size(), word == "@*" ? 1u : word.size()) << word;
     }
+}
+
+// What the tables hold after some loading: every entry in order, and what
+// each key of any entry (and a few keys of none) finds.
+struct TableState {
+    std::vector<std::string> entries;
+    std::map<std::string, std::string> found;
+    int keys = 0;
+    int size = 0;
+    int errors = 0;
+    bool operator==(const TableState&) const = default;
+};
+
+std::string describe(const StyleEntry* entry)
+{
+    if (entry == nullptr)
+        return "(none)";
+    std::string handler = "?";
+    for (const Category* row = category_table; row->category_name != nullptr; ++row) {
+        if (row->handler == entry->handler)
+            handler = row->category_name;
+    }
+    return std::to_string(entry - style_entries) + " " + entry->category_name + " " +
+           entry->command_word + " " + handler;
+}
+
+TableState table_state()
+{
+    TableState state;
+    std::set<std::string> keys = {"", "\\", "@", "\\nosuch", "\\sectio", "\\sectionx", "itemize"};
+    for (int i = 0; i < style_entry_count; ++i) {
+        state.entries.push_back(describe(&style_entries[i]));
+        keys.insert(std::string(command_key(style_entries[i].command_word)));
+    }
+    for (const std::string& key : keys)
+        state.found[key] = describe(lookup_command(key));
+    state.keys = command_table_key_count();
+    state.size = command_table_size();
+    state.errors = error_count;
+    return state;
+}
+
+// The built-in vocabulary is read while the program is compiled. Whatever
+// comes before or after it, the tables must be exactly those that reading the
+// built-in lines at run time, as a style file, gives.
+TEST_F(StyleTable, BuiltinTablesHoldWhatReadingTheLinesGives)
+{
+    const std::vector<std::string> style_file = {
+        "standalone : \\section \\listing \\newword itemize",
+        "default : \\chapter @code enumerate",
+        "verb : \\section[]{} @* @",
+        "nosuch : \\x",
+        "footnote : \\listing",
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;   // lines read before the built-in ones
+        std::vector<std::string> after;    // and after them
+    };
+    const Case cases[] = {
+        {"built-in lines alone", {}, {}},
+        {"a style file after them", {}, style_file},
+        {"entries before them", {"chapter : \\foo \\section", "list : \\listing"}, style_file},
+    };
+    for (const Case& c : cases) {
+        auto load = [&](bool builtin_as_compiled) {
+            SetUp();
+            testing::internal::CaptureStderr();
+            for (const std::string& line : c.before)
+                parse(line);
+            if (builtin_as_compiled)
+                load_builtin_styles();
+            else
+                parse_builtin_lines(61);
+            make_hash_table();
+            TableState first = table_state();
+            for (const std::string& line : c.after)
+                parse(line);
+            make_hash_table();
+            TableState state = table_state();
+            std::string reported = testing::internal::GetCapturedStderr();
+            state.entries.push_back(reported);
+            state.entries.push_back(std::to_string(first.keys) + " " + std::to_string(first.size));
+            return state;
+        };
+        TableState read_at_run_time = load(false);
+        TableState compiled = load(true);
+        EXPECT_EQ(compiled.entries, read_at_run_time.entries) << c.name;
+        EXPECT_EQ(compiled.found, read_at_run_time.found) << c.name;
+        EXPECT_EQ(compiled.keys, read_at_run_time.keys) << c.name;
+        EXPECT_EQ(compiled.size, read_at_run_time.size) << c.name;
+        EXPECT_EQ(compiled.errors, read_at_run_time.errors) << c.name;
+    }
+}
+
+// Loadings in one process, as runs make them, each after the reset of the
+// last: none sees anything of the one before, whatever storage is reused.
+TEST_F(StyleTable, NothingOfOneLoadingIsLeftForTheNext)
+{
+    // Enough words to move the entry array and to fill more than one block of words.
+    std::string many = "list :";
+    for (int i = 0; i < 900; ++i)
+        many += " \\w" + std::string(1 + i % 30, static_cast<char>('a' + i % 26));
+    for (int run = 0; run < 4; ++run) {
+        bool with_style_file = run % 2 == 0;
+        load_builtin_styles();
+        if (with_style_file) {
+            parse("standalone : \\section \\newword");
+            parse(many);
+        }
+        make_hash_table();
+        EXPECT_EQ(style_entry_count, with_style_file ? 798 + 2 + 900 : 798) << run;
+        EXPECT_EQ(category_of("\\section"), with_style_file ? "standalone" : "chapter") << run;
+        EXPECT_EQ(category_of("\\newword"), with_style_file ? "standalone" : "(none)") << run;
+        EXPECT_EQ(category_of("\\wzzzz"), with_style_file ? "list" : "(none)") << run;
+        if (with_style_file) {
+            EXPECT_STREQ(lookup_command("\\newword")->command_word, "\\newword");
+            EXPECT_STREQ(lookup_command("\\wzzzz")->command_word, "\\wzzzz");
+        }
+        EXPECT_STREQ(lookup_command("\\listing")->command_word, "\\listing");
+        // \newword, and the 390 different words among the 900 (390 is the
+        // least common multiple of their 30 lengths and 26 letters).
+        EXPECT_EQ(command_table_key_count(), with_style_file ? 790 + 1 + 390 : 790) << run;
+        reset_style_tables();
+        EXPECT_EQ(style_entries, nullptr);
+        EXPECT_EQ(style_entry_count, 0);
+        EXPECT_EQ(style_entry_capacity, 0);
+        EXPECT_EQ(lookup_command("\\section"), nullptr);
+    }
+}
+
+// Without a new make_hash_table, lookups see the table as it was built.
+TEST_F(StyleTable, EntriesAddedAfterTheTableWaitForTheNextBuild)
+{
+    load_builtin_styles();
+    EXPECT_EQ(lookup_command("\\section"), nullptr);
+    make_hash_table();
+    parse("standalone : \\section \\newword");
+    EXPECT_EQ(category_of("\\section"), "chapter");
+    EXPECT_EQ(category_of("\\newword"), "(none)");
+    make_hash_table();
+    EXPECT_EQ(category_of("\\section"), "standalone");
+    EXPECT_EQ(category_of("\\newword"), "standalone");
+    free_command_table();
+    EXPECT_EQ(lookup_command("\\section"), nullptr);
+    EXPECT_EQ(command_table_size(), 0);
+    EXPECT_EQ(command_table_key_count(), 0);
 }
 
 TEST_F(StyleTable, AllSixtyOneLinesGive798EntriesUnder790Keys)
