@@ -40,6 +40,23 @@ constexpr std::array<bool, 256> run_bytes = [] {
     return bytes;
 }();
 
+// The bytes a word of the fast path is made of: those of a run of text
+// except the break characters among them (`<` alone), where a line may break
+// inside the run: a run that holds one goes back to the token loop.
+constexpr std::array<bool, 256> word_bytes = [] {
+    std::array<bool, 256> bytes = run_bytes;
+    bytes['<'] = false;
+    return bytes;
+}();
+
+// The bytes that end a run of text: all but NUL and the run's own bytes.
+constexpr std::array<bool, 256> run_enders = [] {
+    std::array<bool, 256> bytes{};
+    for (int b = 1; b < 256; ++b)
+        bytes[b] = !run_bytes[b];
+    return bytes;
+}();
+
 // The rules and their actions that the fast path stands in for.
 constexpr int blank_rule = 88;              // {SP}+: blanks(), that is note_blanks and do_blanks
 constexpr int first_word_rule = 103;        // [A-Za-z0-9]+: out_word
@@ -151,17 +168,22 @@ inline bool add_plain_word(std::string_view word, int indent)
 
 } // namespace
 
-// After a word token has been handled: takes the blanks, words and single
-// line ends that follow it while each is certain to be a token of the blank
-// rule, of the word and text rules or of the line-end rule, whole within the
-// buffer's data. Their actions reduce to do_blanks, out_word and the line
-// end's own steps while no hook is armed and no short verb delimiter is
-// declared (a text run would have to be searched for one); note_blanks does
-// nothing for blanks after a word, and a line end after a word stays no line
-// end of a command.
+// After a token has been handled: takes the blanks, words and single line
+// ends that follow it while each is certain to be a token of the blank rule,
+// of the word and text rules or of the line-end rule, whole within the
+// buffer's data. Their actions reduce to note_blanks and do_blanks, out_word
+// and the line end's own steps while no hook is armed and no short verb
+// delimiter is declared (a text run would have to be searched for one). None
+// of them looks at which token came before except through the state they
+// share, so the path may follow any token whose action read nothing past it.
 void continue_plain_text()
 {
-    // The word's action must have read nothing past it (an armed hook may).
+    // Where text goes on, a blank, a word or a line end follows the token;
+    // after the others nothing here could be taken.
+    const auto next = static_cast<unsigned char>(hold_char);
+    if (!is_blank(next) && !is_alnum(next) && next != '\n' && next != '\r')
+        return;
+    // The action must have read nothing past its token (an armed hook may).
     ScanBuffer& b = *current_buffer;
     if (after_token_hook != idle_hook || short_verb_count != 0 || b.line_blank || b.at_line_start ||
         scan_position != yytext + yyleng)
@@ -176,13 +198,10 @@ void continue_plain_text()
         if (is_alnum(c)) {
             // A word: the whole run, which must end short of a NUL (the end
             // of the data, maybe) and hold no break character.
-            char* r = p;
-            bool breakable = false;
-            while (run_bytes[static_cast<unsigned char>(*r)]) {
-                breakable |= break_characters[static_cast<unsigned char>(*r)];
+            char* r = p + 1;
+            while (word_bytes[static_cast<unsigned char>(*r)])
                 ++r;
-            }
-            if (*r == '\0' || breakable)
+            if (!run_enders[static_cast<unsigned char>(*r)])
                 break;
             yytext = p;
             yyleng = static_cast<int>(r - p);
@@ -204,6 +223,7 @@ void continue_plain_text()
             yytext = p;
             yyleng = static_cast<int>(q - p);
             ++token_serial;
+            note_blanks();
             token_begins_line = false;
             if (!add_plain_blank(indent))
                 do_blanks();
