@@ -137,33 +137,53 @@ void leave_token(char* start, char* end)
     scan_position = end;
 }
 
-// do_blanks where it comes to one blank after text: the line ends in a
-// character that is neither white space nor a sentence end, holds more than
-// its indentation, and has room for the blank below the width. False, and
-// nothing done, otherwise.
-inline bool add_plain_blank(int indent)
-{
-    if (output_length <= indent || output_length >= line_width || output_length + 1 >= flush_length)
-        return false;
-    const char last = output_line[output_length - 1];
-    if (last == ' ' || last == '\t' || last == '\r' || last == '.' || last == '!' || last == ':' || last == '?')
-        return false;
-    output_line[output_length++] = ' ';
-    output_line[output_length] = '\0';
-    return true;
-}
+// What a byte that starts a token means to the fast path.
+enum ByteKind : unsigned char { other_byte, word_start, blank_byte, line_feed_byte, return_byte };
 
-// out_word where the word fits on the line after its indentation: it is
-// copied, nothing else. False, and nothing done, otherwise.
-inline bool add_plain_word(std::string_view word, int indent)
+constexpr std::array<ByteKind, 256> byte_kinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        if (is_alnum(b))
+            kinds[b] = word_start;
+        else if (is_blank(b))
+            kinds[b] = blank_byte;
+    }
+    kinds['\n'] = line_feed_byte;
+    kinds['\r'] = return_byte;
+    return kinds;
+}();
+
+// The last characters of a line after which do_blanks writes one blank and
+// nothing else: white space there is trimmed first, and a sentence end may
+// take two.
+constexpr std::array<bool, 256> takes_plain_blank = [] {
+    std::array<bool, 256> bytes{};
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = true;
+    for (unsigned char b : std::string_view(" \t\r.!:?"))
+        bytes[b] = false;
+    return bytes;
+}();
+
+// Copies a word of at least one byte into the output line with a few fixed
+// moves in place of a call to memcpy: words are short.
+inline void copy_word(char* to, const char* from, std::size_t n)
 {
-    const int size = static_cast<int>(word.size());
-    if (output_length < indent || output_length + size > line_width || output_length + size >= flush_length)
-        return false;
-    std::memcpy(output_line + output_length, word.data(), word.size());
-    output_length += size;
-    output_line[output_length] = '\0';
-    return true;
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
 }
 
 } // namespace
@@ -191,11 +211,19 @@ void continue_plain_text()
     char* p = scan_position;
     *p = hold_char;
     char* last_start = nullptr;
-    // Nothing here moves the environment depth, so the indentation stays.
+    // Nothing here moves the environment depth or the width, so the
+    // indentation stays, and so does the last column that plain text may
+    // fill: the width, short of flush_length.
     const int indent = indent_column();
+    const int last_column = line_width < flush_length - 1 ? line_width : flush_length - 1;
+    // The output line's length is kept here and given back to the output
+    // line before any routine of the formatter runs, and at the end.
+    int length = output_length;
+    // Whether the last token taken is a word right after a line end.
+    bool begins_line = token_begins_line;
     for (;;) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (is_alnum(c)) {
+        const ByteKind kind = byte_kinds[static_cast<unsigned char>(*p)];
+        if (kind == word_start) {
             // A word: the whole run, which must end short of a NUL (the end
             // of the data, maybe) and hold no break character.
             char* r = p + 1;
@@ -203,40 +231,62 @@ void continue_plain_text()
                 ++r;
             if (!run_enders[static_cast<unsigned char>(*r)])
                 break;
-            yytext = p;
-            yyleng = static_cast<int>(r - p);
             ++token_serial;
-            token_begins_line = b.line_blank;
-            b.line_blank = false;
-            const std::string_view word(p, static_cast<std::size_t>(r - p));
-            if (!add_plain_word(word, indent))
-                out_word(word);
+            const auto size = static_cast<int>(r - p);
+            if (length >= indent && length + size <= last_column) {
+                copy_word(output_line + length, p, static_cast<std::size_t>(size));
+                length += size;
+            } else {
+                yytext = p;
+                yyleng = size;
+                output_length = length;
+                output_line[length] = '\0';
+                out_word(std::string_view(p, static_cast<std::size_t>(size)));
+                length = output_length;
+            }
+            // Only a word right after a line end begins a line.
+            begins_line = b.line_blank;
+            if (begins_line) {
+                b.line_blank = false;
+                b.at_line_start = false;
+            }
             last_start = p;
             p = r;
-        } else if (is_blank(c)) {
-            // Blanks, after a word: a run that ends short of a NUL.
+        } else if (kind == blank_byte) {
+            // Blanks: a run that ends short of a NUL.
             char* q = p + 1;
             while (is_blank(static_cast<unsigned char>(*q)))
                 ++q;
             if (*q == '\0')
                 break;
-            yytext = p;
-            yyleng = static_cast<int>(q - p);
             ++token_serial;
-            note_blanks();
-            token_begins_line = false;
-            if (!add_plain_blank(indent))
+            // Only the run's first token can follow a control word.
+            if (last_start == nullptr)
+                note_blanks();
+            if (length > indent && length + 1 <= last_column &&
+                takes_plain_blank[static_cast<unsigned char>(output_line[length - 1])]) {
+                output_line[length++] = ' ';
+            } else {
+                yytext = p;
+                yyleng = static_cast<int>(q - p);
+                output_length = length;
+                output_line[length] = '\0';
                 do_blanks();
+                length = output_length;
+            }
+            begins_line = false;
             last_start = p;
             p = q;
-        } else if (c == '\n' || (c == '\r' && p[1] == '\n')) {
+        } else if (kind == line_feed_byte || (kind == return_byte && p[1] == '\n')) {
             // A line end with a word right after it: no blank line, so the
             // look-ahead of paragraph_end reads that letter or digit alone
             // and gives it back. Nothing moves in the buffer meanwhile.
-            char* end = p + (c == '\r' ? 2 : 1);
-            if (!is_alnum(static_cast<unsigned char>(*end)) || keep_next_line_end != 0 ||
+            char* end = p + (kind == return_byte ? 2 : 1);
+            if (byte_kinds[static_cast<unsigned char>(*end)] != word_start || keep_next_line_end != 0 ||
                 blank_line_at_input_start != 0)
                 break;
+            output_length = length;
+            output_line[length] = '\0';
             leave_token(p, end);
             ++token_serial;
             token_begins_line = b.line_blank;
@@ -245,6 +295,8 @@ void continue_plain_text()
             ++line_number;
             note_line_end();
             paragraph_end();
+            length = output_length;
+            begins_line = token_begins_line;
             last_start = nullptr;
             if (scan_position != end || hold_char != *end)
                 return;   // not as foreseen: the token loop takes over from here
@@ -253,6 +305,9 @@ void continue_plain_text()
             break;
         }
     }
+    output_length = length;
+    output_line[length] = '\0';
+    token_begins_line = begins_line;
     if (last_start != nullptr)
         leave_token(last_start, p);
     else
