@@ -126,6 +126,32 @@ constexpr bool whole_token(std::string_view text, int rule)
 static_assert(whole_token("\n", line_end_rule) && whole_token("\r\n", line_end_rule),
               "a line feed, and CR LF, must be one token of the line-end rule");
 
+// The six bracket characters, each a token of its own rule whose action is
+// one routine of the formatter.
+struct GroupToken {
+    char character;
+    int rule;
+    void (*action)();
+};
+constexpr GroupToken group_tokens[] = {
+    {'{', 111, open_brace}, {'}', 112, close_brace},   {'[', 113, open_bracket},
+    {']', 114, close_bracket}, {'(', 115, open_paren}, {')', 116, close_paren},
+};
+static_assert([] {
+    for (const GroupToken& group : group_tokens)
+        if (!whole_token(std::string_view(&group.character, 1), group.rule))
+            return false;
+    return true;
+}(), "each bracket character must be one token of its rule");
+
+// The action of each bracket character, nullptr for the other bytes.
+constexpr std::array<void (*)(), 256> group_actions = [] {
+    std::array<void (*)(), 256> actions{};
+    for (const GroupToken& group : group_tokens)
+        actions[static_cast<unsigned char>(group.character)] = group.action;
+    return actions;
+}();
+
 // Makes start..end the current token, as the token loop does, ended by a NUL
 // with the character there kept in hold_char.
 void leave_token(char* start, char* end)
@@ -138,7 +164,7 @@ void leave_token(char* start, char* end)
 }
 
 // What a byte that starts a token means to the fast path.
-enum ByteKind : unsigned char { other_byte, word_start, blank_byte, line_feed_byte, return_byte };
+enum ByteKind : unsigned char { other_byte, word_start, blank_byte, line_feed_byte, return_byte, group_byte };
 
 constexpr std::array<ByteKind, 256> byte_kinds = [] {
     std::array<ByteKind, 256> kinds{};
@@ -150,6 +176,8 @@ constexpr std::array<ByteKind, 256> byte_kinds = [] {
     }
     kinds['\n'] = line_feed_byte;
     kinds['\r'] = return_byte;
+    for (const GroupToken& group : group_tokens)
+        kinds[static_cast<unsigned char>(group.character)] = group_byte;
     return kinds;
 }();
 
@@ -200,8 +228,7 @@ void continue_plain_text()
 {
     // Where text goes on, a blank, a word or a line end follows the token;
     // after the others nothing here could be taken.
-    const auto next = static_cast<unsigned char>(hold_char);
-    if (!is_blank(next) && !is_alnum(next) && next != '\n' && next != '\r')
+    if (byte_kinds[static_cast<unsigned char>(hold_char)] == other_byte)
         return;
     // The action must have read nothing past its token (an armed hook may).
     ScanBuffer& b = *current_buffer;
@@ -300,6 +327,28 @@ void continue_plain_text()
             last_start = nullptr;
             if (scan_position != end || hold_char != *end)
                 return;   // not as foreseen: the token loop takes over from here
+            p = end;
+        } else if (kind == group_byte) {
+            // A bracket character: its action counts the level and writes
+            // it. Where that action read past it or armed the hook, the
+            // token loop goes on from there.
+            char* end = p + 1;
+            if (*end == '\0')
+                break;
+            output_length = length;
+            output_line[length] = '\0';
+            leave_token(p, end);
+            ++token_serial;
+            token_begins_line = b.line_blank;
+            b.line_blank = false;
+            b.at_line_start = false;
+            group_actions[static_cast<unsigned char>(*p)]();
+            length = output_length;
+            begins_line = token_begins_line;
+            last_start = nullptr;
+            if (scan_position != end || after_token_hook != idle_hook || short_verb_count != 0)
+                return;
+            *end = hold_char;
             p = end;
         } else {
             break;
