@@ -279,6 +279,16 @@ void continue_plain_text()
             }
             last_start = p;
             p = r;
+            // The commonest case by far: one blank, then another word. Where
+            // the blank is written as it stands, it is taken here at once.
+            if (*r == ' ' && byte_kinds[static_cast<unsigned char>(r[1])] == word_start && length > indent &&
+                length + 1 <= last_column && takes_plain_blank[static_cast<unsigned char>(output_line[length - 1])]) {
+                ++token_serial;
+                output_line[length++] = ' ';
+                begins_line = false;
+                last_start = r;
+                p = r + 1;
+            }
         } else if (kind == blank_byte) {
             // Blanks: a run that ends short of a NUL.
             char* q = p + 1;
