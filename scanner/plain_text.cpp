@@ -18,19 +18,15 @@ namespace {
 
 using namespace scanner_tables;
 
-constexpr bool is_alnum(int b)
-{
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
-}
-
 constexpr bool is_blank(int b)
 {
     return b == ' ' || b == '\t';
 }
 
 // The bytes of a run of text: all but NUL, white space and the characters
-// that begin tokens of their own. A token that begins with a letter or digit
-// is the longest run of them (a word, a number, or text with punctuation).
+// that begin tokens of their own. A token that begins with a letter, a digit
+// or most other text is the longest run of them (a word, a number, or text
+// with punctuation).
 constexpr std::array<bool, 256> run_bytes = [] {
     std::array<bool, 256> bytes{};
     for (int b = 1; b < 256; ++b)
@@ -105,9 +101,17 @@ constexpr bool runs_cut_as_the_rules_do(bool (*first)(int), bool (*more)(int), i
 static_assert(runs_cut_as_the_rules_do([](int b) { return is_blank(b); }, [](int b) { return is_blank(b); },
                                        blank_rule, blank_rule),
               "inside a line, a run of blanks and tabs must be one token of the blank rule");
-static_assert(runs_cut_as_the_rules_do([](int b) { return is_alnum(b); }, [](int b) { return run_bytes[b]; },
-                                       first_word_rule, last_word_rule),
-              "a letter or digit must begin a token of the word and text rules that runs to the end of the text");
+// The bytes that begin a word of the fast path: those of a run of text but
+// the sentence marks, which begin a sentence end when blanks follow them, and
+// the break character '<'.
+constexpr bool begins_word(int b)
+{
+    return run_bytes[b] && b != '.' && b != ':' && b != '!' && b != '?' && b != '<';
+}
+static_assert(runs_cut_as_the_rules_do(begins_word, [](int b) { return run_bytes[b]; }, first_word_rule,
+                                       last_word_rule),
+              "a letter, a digit or other text must begin a token of the word and text rules that runs to the end "
+              "of the text");
 
 // Whether text, from the middle of a line, is one token of rule and nothing
 // can follow it in that token.
@@ -169,7 +173,7 @@ enum ByteKind : unsigned char { other_byte, word_start, blank_byte, line_feed_by
 constexpr std::array<ByteKind, 256> byte_kinds = [] {
     std::array<ByteKind, 256> kinds{};
     for (int b = 0; b < 256; ++b) {
-        if (is_alnum(b))
+        if (begins_word(b))
             kinds[b] = word_start;
         else if (is_blank(b))
             kinds[b] = blank_byte;
@@ -316,7 +320,7 @@ void continue_plain_text()
             p = q;
         } else if (kind == line_feed_byte || (kind == return_byte && p[1] == '\n')) {
             // A line end with a word right after it: no blank line, so the
-            // look-ahead of paragraph_end reads that letter or digit alone
+            // look-ahead of paragraph_end reads the word's first byte alone
             // and gives it back. Nothing moves in the buffer meanwhile.
             char* end = p + (kind == return_byte ? 2 : 1);
             if (byte_kinds[static_cast<unsigned char>(*end)] != word_start || keep_next_line_end != 0 ||
