@@ -148,6 +148,13 @@ static_assert([] {
     return true;
 }(), "each bracket character must be one token of its rule");
 
+// '^' and '_' outside a command: each a token of the rule for a character that
+// no other rule takes, whose action writes it as it stands.
+constexpr int single_char_rule = 117;
+constexpr std::string_view single_chars = "^_";
+static_assert(whole_token("^", single_char_rule) && whole_token("_", single_char_rule),
+              "'^' and '_' must each be one token of the rule for single characters");
+
 // The action of each bracket character, nullptr for the other bytes.
 constexpr std::array<void (*)(), 256> group_actions = [] {
     std::array<void (*)(), 256> actions{};
@@ -168,7 +175,9 @@ void leave_token(char* start, char* end)
 }
 
 // What a byte that starts a token means to the fast path.
-enum ByteKind : unsigned char { other_byte, word_start, blank_byte, line_feed_byte, return_byte, group_byte };
+enum ByteKind : unsigned char {
+    other_byte, word_start, blank_byte, line_feed_byte, return_byte, group_byte, single_char_byte
+};
 
 constexpr std::array<ByteKind, 256> byte_kinds = [] {
     std::array<ByteKind, 256> kinds{};
@@ -182,6 +191,8 @@ constexpr std::array<ByteKind, 256> byte_kinds = [] {
     kinds['\r'] = return_byte;
     for (const GroupToken& group : group_tokens)
         kinds[static_cast<unsigned char>(group.character)] = group_byte;
+    for (char c : single_chars)
+        kinds[static_cast<unsigned char>(c)] = single_char_byte;
     return kinds;
 }();
 
@@ -342,6 +353,22 @@ void continue_plain_text()
             if (scan_position != end || hold_char != *end)
                 return;   // not as foreseen: the token loop takes over from here
             p = end;
+        } else if (kind == single_char_byte) {
+            // '^' or '_': written as out_char writes it.
+            ++token_serial;
+            begins_line = b.line_blank;
+            b.line_blank = false;
+            b.at_line_start = false;
+            if (length + 1 < flush_length) {
+                output_line[length++] = *p;
+            } else {
+                output_length = length;
+                output_line[length] = '\0';
+                out_char(static_cast<unsigned char>(*p));
+                length = output_length;
+            }
+            last_start = p;
+            ++p;
         } else if (kind == group_byte) {
             // A bracket character: its action counts the level and writes
             // it. Where that action read past it or armed the hook, the
