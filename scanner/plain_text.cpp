@@ -155,6 +155,31 @@ constexpr std::string_view single_chars = "^_";
 static_assert(whole_token("^", single_char_rule) && whole_token("_", single_char_rule),
               "'^' and '_' must each be one token of the rule for single characters");
 
+// A '$' that opens or closes inline math, with a punctuation mark glued to
+// it or without: for each byte after the '$', the length of its token of the
+// math-shift rule, as the tables cut it; 0 where the token is another rule's
+// (`$$`) or NUL stands after the '$'.
+constexpr int math_shift_rule = 85;
+constexpr std::array<int, 256> math_shift_lengths = [] {
+    std::array<int, 256> lengths{};
+    const int after = step(start_states[0], '$');
+    for (int b = 1; b < 256; ++b) {
+        const int next = step(after, b);
+        if (next == jam_state) {
+            lengths[b] = accept[after] == math_shift_rule ? 1 : 0;
+            continue;
+        }
+        bool ends = accept[next] == math_shift_rule;
+        for (int c = 1; c < 256 && ends; ++c)
+            ends = step(next, c) == jam_state;
+        lengths[b] = ends ? 2 : 0;
+    }
+    return lengths;
+}();
+static_assert(math_shift_lengths['x'] == 1 && math_shift_lengths[' '] == 1 && math_shift_lengths['.'] == 2 &&
+                  math_shift_lengths['$'] == 0,
+              "a '$' must be a token of the math-shift rule, alone or with a punctuation mark");
+
 // The action of each bracket character, nullptr for the other bytes.
 constexpr std::array<void (*)(), 256> group_actions = [] {
     std::array<void (*)(), 256> actions{};
@@ -176,7 +201,7 @@ void leave_token(char* start, char* end)
 
 // What a byte that starts a token means to the fast path.
 enum ByteKind : unsigned char {
-    other_byte, word_start, blank_byte, line_feed_byte, return_byte, group_byte, single_char_byte
+    other_byte, word_start, blank_byte, line_feed_byte, return_byte, group_byte, single_char_byte, math_shift_byte
 };
 
 constexpr std::array<ByteKind, 256> byte_kinds = [] {
@@ -193,6 +218,7 @@ constexpr std::array<ByteKind, 256> byte_kinds = [] {
         kinds[static_cast<unsigned char>(group.character)] = group_byte;
     for (char c : single_chars)
         kinds[static_cast<unsigned char>(c)] = single_char_byte;
+    kinds['$'] = math_shift_byte;
     return kinds;
 }();
 
@@ -253,10 +279,12 @@ void continue_plain_text()
     char* p = scan_position;
     *p = hold_char;
     char* last_start = nullptr;
-    // Nothing here moves the environment depth or the width, so the
-    // indentation stays, and so does the last column that plain text may
-    // fill: the width, short of flush_length.
-    const int indent = indent_column();
+    // Words and blanks move neither the environment depth nor the width, so
+    // the indentation stays while they are taken; a math shift may open or
+    // close display math, so after the actions of other tokens it is worked
+    // out again. The last column that plain text may fill is the width,
+    // short of flush_length.
+    int indent = indent_column();
     const int last_column = line_width < flush_length - 1 ? line_width : flush_length - 1;
     // The output line's length is kept here and given back to the output
     // line before any routine of the formatter runs, and at the end.
@@ -348,6 +376,7 @@ void continue_plain_text()
             note_line_end();
             paragraph_end();
             length = output_length;
+            indent = indent_column();
             begins_line = token_begins_line;
             last_start = nullptr;
             if (scan_position != end || hold_char != *end)
@@ -369,11 +398,19 @@ void continue_plain_text()
             }
             last_start = p;
             ++p;
-        } else if (kind == group_byte) {
-            // A bracket character: its action counts the level and writes
-            // it. Where that action read past it or armed the hook, the
-            // token loop goes on from there.
+        } else if (kind == group_byte || kind == math_shift_byte) {
+            // A bracket character or a math shift: its action counts the
+            // level and writes it. Where that action read past it or armed
+            // the hook, the token loop goes on from there.
             char* end = p + 1;
+            void (*action)() = group_actions[static_cast<unsigned char>(*p)];
+            if (kind == math_shift_byte) {
+                const int size = math_shift_lengths[static_cast<unsigned char>(*end)];
+                if (size == 0)
+                    break;
+                end = p + size;
+                action = do_math;
+            }
             if (*end == '\0')
                 break;
             output_length = length;
@@ -383,8 +420,9 @@ void continue_plain_text()
             token_begins_line = b.line_blank;
             b.line_blank = false;
             b.at_line_start = false;
-            group_actions[static_cast<unsigned char>(*p)]();
+            action();
             length = output_length;
+            indent = indent_column();
             begins_line = token_begins_line;
             last_start = nullptr;
             if (scan_position != end || after_token_hook != idle_hook || short_verb_count != 0)
