@@ -1,9 +1,10 @@
 // The fast path over running text. Most of a document is words with a blank
-// between them; after a word, the blanks and words that follow it are taken
-// here straight from the buffer, without a walk of the automaton and a call
-// through the action table for each. Each token is cut and handled exactly as
-// the token loop would cut and handle it; anything else, and the end of the
-// buffer's data, ends the run and goes back to the token loop.
+// between them; after a token, the blanks, words, line ends, brackets, math
+// shifts, '^' and '_' that follow it are taken here straight from the buffer,
+// without a walk of the automaton and a call through the action table for
+// each. Each token is cut and handled exactly as the token loop would cut and
+// handle it; anything else, and the end of the buffer's data, ends the run
+// and goes back to the token loop.
 #include "scanner/engine_state.h"
 #include "scanner/scanner.h"
 #include "scanner/scanner_tables.h"
