@@ -210,6 +210,13 @@ inline void write_token(std::string_view text, int indent)
         size < static_cast<std::size_t>(flush_length - output_length)) {
         char* to = output_line + output_length;
         std::size_t i = 0;
+        // A break character that begins the token breaks nothing where the
+        // whole token fits the width: a brace or parenthesis mostly does.
+        const auto first = static_cast<unsigned char>(text[0]);
+        if (breaks[first] && first != ' ' && output_length + static_cast<int>(size) <= line_width) {
+            to[0] = static_cast<char>(first);
+            i = 1;
+        }
         for (; i < size; ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
             if (ends_plain_run(c, breaks))

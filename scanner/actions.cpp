@@ -165,6 +165,16 @@ void single_char()
     out_char(static_cast<unsigned char>(yytext[0]));
 }
 
+// A rule's action, then the fast path over the words and blanks after its
+// token: text mostly goes on after a brace, a math shift, a command or a line
+// end as it does after a word.
+template <void (*Action)()>
+void then_plain_text()
+{
+    Action();
+    continue_plain_text();
+}
+
 } // namespace
 
 const RuleAction rule_actions[119] = {
@@ -175,14 +185,15 @@ const RuleAction rule_actions[119] = {
     do_verbatim, do_verbatim, do_verbatim, do_verbatim,                // 5-8 verbatim, verbatim*
     begin_tabular, begin_tabular, end_tabular, end_tabular,            // 9-12 tabular, tabular*
     begin_display_math, begin_display_math,                            // 13-14 displaymath, \[
-    end_display_math, end_display_math,                                // 15-16
-    begin_inline_math, begin_inline_math,                              // 17-18 math, \(
-    end_inline_math, end_inline_math,                                  // 19-20
+    end_display_math, then_plain_text<end_display_math>,               // 15-16
+    begin_inline_math, then_plain_text<begin_inline_math>,             // 17-18 math, \(
+    end_inline_math, then_plain_text<end_inline_math>,                 // 19-20
     begin_list, begin_list, begin_list,                                // 21-23 description, enumerate, itemize
     begin_list, begin_list, begin_list,                                // 24-26 list, thebibliography, trivlist
     end_list, end_list, end_list, end_list, end_list, end_list,        // 27-32
-    do_list_item, do_list_item,                                        // 33-34 \bibitem, \item
-    do_environment, do_environment, do_environment, do_environment,    // 35-38 picture, \begin, \end
+    do_list_item, then_plain_text<do_list_item>,                       // 33-34 \bibitem, \item
+    do_environment, then_plain_text<do_environment>,                   // 35-36 picture, \begin
+    then_plain_text<do_environment>, then_plain_text<do_environment>,  // 37-38 \begin, \end
     token_line, token_line, token_line, token_line, token_line,        // 39-43
     token_line, token_line, token_line, token_line, token_line,        // 44-48
     token_line, token_line, token_line, token_line, token_line,        // 49-53
@@ -199,23 +210,26 @@ const RuleAction rule_actions[119] = {
     do_newline_before,                                                 // 82
     texinfo_line_break,                                                // 83 @*
     at_sign_pair,                                                      // 84 @@ @{ @}
-    do_math, do_displaymath,                                           // 85-86 $ $$
-    sentence_end,                                                      // 87
-    blanks,                                                            // 88
+    then_plain_text<do_math>, then_plain_text<do_displaymath>,         // 85-86 $ $$
+    then_plain_text<sentence_end>,                                     // 87
+    then_plain_text<blanks>,                                           // 88
     do_comment, do_comment,                                            // 89-90
     escaped_line_end, escaped_line_end,                                // 91-92
     texinfo_list, texinfo_list,                                        // 93-94 @itemize @table
     texinfo_end,                                                       // 95 @end
-    texinfo_command,                                                   // 96 @word
-    control_word,                                                      // 97 \word
-    do_default, do_default, do_default, do_default, do_default,        // 98-102
+    then_plain_text<texinfo_command>,                                  // 96 @word
+    then_plain_text<control_word>,                                     // 97 \word
+    then_plain_text<do_default>, then_plain_text<do_default>,          // 98-99
+    then_plain_text<do_default>, then_plain_text<do_default>,          // 100-101
+    then_plain_text<do_default>,                                       // 102
     word,                                                              // 103 words
     text_run, text_run, text_run, text_run,                            // 104-107 numbers, text
     out_space,                                                         // 108 \v \f \r
-    line_end,                                                          // 109
-    do_ampersand,                                                      // 110
-    open_brace, close_brace, open_bracket, close_bracket,              // 111-114
-    open_paren, close_paren,                                           // 115-116
+    then_plain_text<line_end>,                                         // 109
+    then_plain_text<do_ampersand>,                                     // 110
+    then_plain_text<open_brace>, then_plain_text<close_brace>,         // 111-112
+    then_plain_text<open_bracket>, then_plain_text<close_bracket>,     // 113-114
+    then_plain_text<open_paren>, then_plain_text<close_paren>,         // 115-116
     single_char,                                                       // 117
     ECHO,                                                              // 118
 };

@@ -1,9 +1,10 @@
 // The fast path over running text. Most of a document is words with a blank
-// between them; after a word, the blanks and words that follow it are taken
-// here straight from the buffer, without a walk of the automaton and a call
-// through the action table for each. Each token is cut and handled exactly as
-// the token loop would cut and handle it; anything else, and the end of the
-// buffer's data, ends the run and goes back to the token loop.
+// between them; after a token, the blanks, words, line ends, brackets, math
+// shifts, '^' and '_' that follow it are taken here straight from the buffer,
+// without a walk of the automaton and a call through the action table for
+// each. Each token is cut and handled exactly as the token loop would cut and
+// handle it; anything else, and the end of the buffer's data, ends the run
+// and goes back to the token loop.
 #include "scanner/engine_state.h"
 #include "scanner/scanner.h"
 #include "scanner/scanner_tables.h"
@@ -18,25 +19,38 @@ namespace {
 
 using namespace scanner_tables;
 
-constexpr bool is_alnum(int b)
-{
-    return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9');
-}
-
 constexpr bool is_blank(int b)
 {
     return b == ' ' || b == '\t';
 }
 
 // The bytes of a run of text: all but NUL, white space and the characters
-// that begin tokens of their own. A token that begins with a letter or digit
-// is the longest run of them (a word, a number, or text with punctuation).
+// that begin tokens of their own. A token that begins with a letter, a digit
+// or most other text is the longest run of them (a word, a number, or text
+// with punctuation).
 constexpr std::array<bool, 256> run_bytes = [] {
     std::array<bool, 256> bytes{};
     for (int b = 1; b < 256; ++b)
         bytes[b] = true;
     for (unsigned char b : std::string_view(" \t\n\v\f\r$%&()@[\\]^_{}"))
         bytes[b] = false;
+    return bytes;
+}();
+
+// The bytes a word of the fast path is made of: those of a run of text
+// except the break characters among them (`<` alone), where a line may break
+// inside the run: a run that holds one goes back to the token loop.
+constexpr std::array<bool, 256> word_bytes = [] {
+    std::array<bool, 256> bytes = run_bytes;
+    bytes['<'] = false;
+    return bytes;
+}();
+
+// The bytes that end a run of text: all but NUL and the run's own bytes.
+constexpr std::array<bool, 256> run_enders = [] {
+    std::array<bool, 256> bytes{};
+    for (int b = 1; b < 256; ++b)
+        bytes[b] = !run_bytes[b];
     return bytes;
 }();
 
@@ -88,9 +102,17 @@ constexpr bool runs_cut_as_the_rules_do(bool (*first)(int), bool (*more)(int), i
 static_assert(runs_cut_as_the_rules_do([](int b) { return is_blank(b); }, [](int b) { return is_blank(b); },
                                        blank_rule, blank_rule),
               "inside a line, a run of blanks and tabs must be one token of the blank rule");
-static_assert(runs_cut_as_the_rules_do([](int b) { return is_alnum(b); }, [](int b) { return run_bytes[b]; },
-                                       first_word_rule, last_word_rule),
-              "a letter or digit must begin a token of the word and text rules that runs to the end of the text");
+// The bytes that begin a word of the fast path: those of a run of text but
+// the sentence marks, which begin a sentence end when blanks follow them, and
+// the break character '<'.
+constexpr bool begins_word(int b)
+{
+    return run_bytes[b] && b != '.' && b != ':' && b != '!' && b != '?' && b != '<';
+}
+static_assert(runs_cut_as_the_rules_do(begins_word, [](int b) { return run_bytes[b]; }, first_word_rule,
+                                       last_word_rule),
+              "a letter, a digit or other text must begin a token of the word and text rules that runs to the end "
+              "of the text");
 
 // Whether text, from the middle of a line, is one token of rule and nothing
 // can follow it in that token.
@@ -109,6 +131,64 @@ constexpr bool whole_token(std::string_view text, int rule)
 static_assert(whole_token("\n", line_end_rule) && whole_token("\r\n", line_end_rule),
               "a line feed, and CR LF, must be one token of the line-end rule");
 
+// The six bracket characters, each a token of its own rule whose action is
+// one routine of the formatter.
+struct GroupToken {
+    char character;
+    int rule;
+    void (*action)();
+};
+constexpr GroupToken group_tokens[] = {
+    {'{', 111, open_brace}, {'}', 112, close_brace},   {'[', 113, open_bracket},
+    {']', 114, close_bracket}, {'(', 115, open_paren}, {')', 116, close_paren},
+};
+static_assert([] {
+    for (const GroupToken& group : group_tokens)
+        if (!whole_token(std::string_view(&group.character, 1), group.rule))
+            return false;
+    return true;
+}(), "each bracket character must be one token of its rule");
+
+// '^' and '_' outside a command: each a token of the rule for a character that
+// no other rule takes, whose action writes it as it stands.
+constexpr int single_char_rule = 117;
+constexpr std::string_view single_chars = "^_";
+static_assert(whole_token("^", single_char_rule) && whole_token("_", single_char_rule),
+              "'^' and '_' must each be one token of the rule for single characters");
+
+// A '$' that opens or closes inline math, with a punctuation mark glued to
+// it or without: for each byte after the '$', the length of its token of the
+// math-shift rule, as the tables cut it; 0 where the token is another rule's
+// (`$$`) or NUL stands after the '$'.
+constexpr int math_shift_rule = 85;
+constexpr std::array<int, 256> math_shift_lengths = [] {
+    std::array<int, 256> lengths{};
+    const int after = step(start_states[0], '$');
+    for (int b = 1; b < 256; ++b) {
+        const int next = step(after, b);
+        if (next == jam_state) {
+            lengths[b] = accept[after] == math_shift_rule ? 1 : 0;
+            continue;
+        }
+        bool ends = accept[next] == math_shift_rule;
+        for (int c = 1; c < 256 && ends; ++c)
+            ends = step(next, c) == jam_state;
+        lengths[b] = ends ? 2 : 0;
+    }
+    return lengths;
+}();
+static_assert(math_shift_lengths['x'] == 1 && math_shift_lengths[' '] == 1 && math_shift_lengths['.'] == 2 &&
+                  math_shift_lengths['$'] == 0,
+              "a '$' must be a token of the math-shift rule, alone or with a punctuation mark");
+
+// The action of each bracket character, nullptr for the other bytes.
+constexpr std::array<void (*)(), 256> group_actions = [] {
+    std::array<void (*)(), 256> actions{};
+    for (const GroupToken& group : group_tokens)
+        actions[static_cast<unsigned char>(group.character)] = group.action;
+    return actions;
+}();
+
 // Makes start..end the current token, as the token loop does, ended by a NUL
 // with the character there kept in hold_char.
 void leave_token(char* start, char* end)
@@ -120,48 +200,79 @@ void leave_token(char* start, char* end)
     scan_position = end;
 }
 
-// do_blanks where it comes to one blank after text: the line ends in a
-// character that is neither white space nor a sentence end, holds more than
-// its indentation, and has room for the blank below the width. False, and
-// nothing done, otherwise.
-inline bool add_plain_blank(int indent)
-{
-    if (output_length <= indent || output_length >= line_width || output_length + 1 >= flush_length)
-        return false;
-    const char last = output_line[output_length - 1];
-    if (last == ' ' || last == '\t' || last == '\r' || last == '.' || last == '!' || last == ':' || last == '?')
-        return false;
-    output_line[output_length++] = ' ';
-    output_line[output_length] = '\0';
-    return true;
-}
+// What a byte that starts a token means to the fast path.
+enum ByteKind : unsigned char {
+    other_byte, word_start, blank_byte, line_feed_byte, return_byte, group_byte, single_char_byte, math_shift_byte
+};
 
-// out_word where the word fits on the line after its indentation: it is
-// copied, nothing else. False, and nothing done, otherwise.
-inline bool add_plain_word(std::string_view word, int indent)
+constexpr std::array<ByteKind, 256> byte_kinds = [] {
+    std::array<ByteKind, 256> kinds{};
+    for (int b = 0; b < 256; ++b) {
+        if (begins_word(b))
+            kinds[b] = word_start;
+        else if (is_blank(b))
+            kinds[b] = blank_byte;
+    }
+    kinds['\n'] = line_feed_byte;
+    kinds['\r'] = return_byte;
+    for (const GroupToken& group : group_tokens)
+        kinds[static_cast<unsigned char>(group.character)] = group_byte;
+    for (char c : single_chars)
+        kinds[static_cast<unsigned char>(c)] = single_char_byte;
+    kinds['$'] = math_shift_byte;
+    return kinds;
+}();
+
+// The last characters of a line after which do_blanks writes one blank and
+// nothing else: white space there is trimmed first, and a sentence end may
+// take two.
+constexpr std::array<bool, 256> takes_plain_blank = [] {
+    std::array<bool, 256> bytes{};
+    for (int b = 0; b < 256; ++b)
+        bytes[b] = true;
+    for (unsigned char b : std::string_view(" \t\r.!:?"))
+        bytes[b] = false;
+    return bytes;
+}();
+
+// Copies a word of at least one byte into the output line with a few fixed
+// moves in place of a call to memcpy: words are short.
+inline void copy_word(char* to, const char* from, std::size_t n)
 {
-    const int size = static_cast<int>(word.size());
-    if (output_length < indent || output_length + size > line_width || output_length + size >= flush_length)
-        return false;
-    std::memcpy(output_line + output_length, word.data(), word.size());
-    output_length += size;
-    output_line[output_length] = '\0';
-    return true;
+    if (n >= 8) {
+        if (n > 16) {
+            std::memcpy(to, from, n);
+            return;
+        }
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
 }
 
 } // namespace
 
-// After a word token has been handled: takes the blanks, words and single
-// line ends that follow it while each is certain to be a token of the blank
-// rule, of the word and text rules or of the line-end rule, whole within the
-// buffer's data. Their actions reduce to do_blanks, out_word and the line
-// end's own steps while no hook is armed and no short verb delimiter is
-// declared (a text run would have to be searched for one); note_blanks does
-// nothing for blanks after a word, and a line end after a word stays no line
-// end of a command.
+// After a token has been handled: takes the blanks, words and single line
+// ends that follow it while each is certain to be a token of the blank rule,
+// of the word and text rules or of the line-end rule, whole within the
+// buffer's data. Their actions reduce to note_blanks and do_blanks, out_word
+// and the line end's own steps while no hook is armed and no short verb
+// delimiter is declared (a text run would have to be searched for one). None
+// of them looks at which token came before except through the state they
+// share, so the path may follow any token whose action read nothing past it.
 void continue_plain_text()
 {
-    // The word's action must have read nothing past it (an armed hook may).
+    // Where text goes on, a blank, a word or a line end follows the token;
+    // after the others nothing here could be taken.
+    if (byte_kinds[static_cast<unsigned char>(hold_char)] == other_byte)
+        return;
+    // The action must have read nothing past its token (an armed hook may).
     ScanBuffer& b = *current_buffer;
     if (after_token_hook != idle_hook || short_verb_count != 0 || b.line_blank || b.at_line_start ||
         scan_position != yytext + yyleng)
@@ -169,54 +280,94 @@ void continue_plain_text()
     char* p = scan_position;
     *p = hold_char;
     char* last_start = nullptr;
-    // Nothing here moves the environment depth, so the indentation stays.
-    const int indent = indent_column();
+    // Words and blanks move neither the environment depth nor the width, so
+    // the indentation stays while they are taken; a math shift may open or
+    // close display math, so after the actions of other tokens it is worked
+    // out again. The last column that plain text may fill is the width,
+    // short of flush_length.
+    int indent = indent_column();
+    const int last_column = line_width < flush_length - 1 ? line_width : flush_length - 1;
+    // The output line's length is kept here and given back to the output
+    // line before any routine of the formatter runs, and at the end.
+    int length = output_length;
+    // Whether the last token taken is a word right after a line end.
+    bool begins_line = token_begins_line;
     for (;;) {
-        const auto c = static_cast<unsigned char>(*p);
-        if (is_alnum(c)) {
+        const ByteKind kind = byte_kinds[static_cast<unsigned char>(*p)];
+        if (kind == word_start) {
             // A word: the whole run, which must end short of a NUL (the end
             // of the data, maybe) and hold no break character.
-            char* r = p;
-            bool breakable = false;
-            while (run_bytes[static_cast<unsigned char>(*r)]) {
-                breakable |= break_characters[static_cast<unsigned char>(*r)];
+            char* r = p + 1;
+            while (word_bytes[static_cast<unsigned char>(*r)])
                 ++r;
-            }
-            if (*r == '\0' || breakable)
+            if (!run_enders[static_cast<unsigned char>(*r)])
                 break;
-            yytext = p;
-            yyleng = static_cast<int>(r - p);
             ++token_serial;
-            token_begins_line = b.line_blank;
-            b.line_blank = false;
-            const std::string_view word(p, static_cast<std::size_t>(r - p));
-            if (!add_plain_word(word, indent))
-                out_word(word);
+            const auto size = static_cast<int>(r - p);
+            if (length >= indent && length + size <= last_column) {
+                copy_word(output_line + length, p, static_cast<std::size_t>(size));
+                length += size;
+            } else {
+                yytext = p;
+                yyleng = size;
+                output_length = length;
+                output_line[length] = '\0';
+                out_word(std::string_view(p, static_cast<std::size_t>(size)));
+                length = output_length;
+            }
+            // Only a word right after a line end begins a line.
+            begins_line = b.line_blank;
+            if (begins_line) {
+                b.line_blank = false;
+                b.at_line_start = false;
+            }
             last_start = p;
             p = r;
-        } else if (is_blank(c)) {
-            // Blanks, after a word: a run that ends short of a NUL.
+            // The commonest case by far: one blank, then another word. Where
+            // the blank is written as it stands, it is taken here at once.
+            if (*r == ' ' && byte_kinds[static_cast<unsigned char>(r[1])] == word_start && length > indent &&
+                length + 1 <= last_column && takes_plain_blank[static_cast<unsigned char>(output_line[length - 1])]) {
+                ++token_serial;
+                output_line[length++] = ' ';
+                begins_line = false;
+                last_start = r;
+                p = r + 1;
+            }
+        } else if (kind == blank_byte) {
+            // Blanks: a run that ends short of a NUL.
             char* q = p + 1;
             while (is_blank(static_cast<unsigned char>(*q)))
                 ++q;
             if (*q == '\0')
                 break;
-            yytext = p;
-            yyleng = static_cast<int>(q - p);
             ++token_serial;
-            token_begins_line = false;
-            if (!add_plain_blank(indent))
+            // Only the run's first token can follow a control word.
+            if (last_start == nullptr)
+                note_blanks();
+            if (length > indent && length + 1 <= last_column &&
+                takes_plain_blank[static_cast<unsigned char>(output_line[length - 1])]) {
+                output_line[length++] = ' ';
+            } else {
+                yytext = p;
+                yyleng = static_cast<int>(q - p);
+                output_length = length;
+                output_line[length] = '\0';
                 do_blanks();
+                length = output_length;
+            }
+            begins_line = false;
             last_start = p;
             p = q;
-        } else if (c == '\n' || (c == '\r' && p[1] == '\n')) {
+        } else if (kind == line_feed_byte || (kind == return_byte && p[1] == '\n')) {
             // A line end with a word right after it: no blank line, so the
-            // look-ahead of paragraph_end reads that letter or digit alone
+            // look-ahead of paragraph_end reads the word's first byte alone
             // and gives it back. Nothing moves in the buffer meanwhile.
-            char* end = p + (c == '\r' ? 2 : 1);
-            if (!is_alnum(static_cast<unsigned char>(*end)) || keep_next_line_end != 0 ||
+            char* end = p + (kind == return_byte ? 2 : 1);
+            if (byte_kinds[static_cast<unsigned char>(*end)] != word_start || keep_next_line_end != 0 ||
                 blank_line_at_input_start != 0)
                 break;
+            output_length = length;
+            output_line[length] = '\0';
             leave_token(p, end);
             ++token_serial;
             token_begins_line = b.line_blank;
@@ -225,14 +376,67 @@ void continue_plain_text()
             ++line_number;
             note_line_end();
             paragraph_end();
+            length = output_length;
+            indent = indent_column();
+            begins_line = token_begins_line;
             last_start = nullptr;
             if (scan_position != end || hold_char != *end)
                 return;   // not as foreseen: the token loop takes over from here
+            p = end;
+        } else if (kind == single_char_byte) {
+            // '^' or '_': written as out_char writes it.
+            ++token_serial;
+            begins_line = b.line_blank;
+            b.line_blank = false;
+            b.at_line_start = false;
+            if (length + 1 < flush_length) {
+                output_line[length++] = *p;
+            } else {
+                output_length = length;
+                output_line[length] = '\0';
+                out_char(static_cast<unsigned char>(*p));
+                length = output_length;
+            }
+            last_start = p;
+            ++p;
+        } else if (kind == group_byte || kind == math_shift_byte) {
+            // A bracket character or a math shift: its action counts the
+            // level and writes it. Where that action read past it or armed
+            // the hook, the token loop goes on from there.
+            char* end = p + 1;
+            void (*action)() = group_actions[static_cast<unsigned char>(*p)];
+            if (kind == math_shift_byte) {
+                const int size = math_shift_lengths[static_cast<unsigned char>(*end)];
+                if (size == 0)
+                    break;
+                end = p + size;
+                action = do_math;
+            }
+            if (*end == '\0')
+                break;
+            output_length = length;
+            output_line[length] = '\0';
+            leave_token(p, end);
+            ++token_serial;
+            token_begins_line = b.line_blank;
+            b.line_blank = false;
+            b.at_line_start = false;
+            action();
+            length = output_length;
+            indent = indent_column();
+            begins_line = token_begins_line;
+            last_start = nullptr;
+            if (scan_position != end || after_token_hook != idle_hook || short_verb_count != 0)
+                return;
+            *end = hold_char;
             p = end;
         } else {
             break;
         }
     }
+    output_length = length;
+    output_line[length] = '\0';
+    token_begins_line = begins_line;
     if (last_start != nullptr)
         leave_token(last_start, p);
     else

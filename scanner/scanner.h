@@ -40,7 +40,7 @@ std::string_view control_word_before_line_end();    // the word, while its line 
 // with a token longer than the word; reads ahead without taking anything.
 bool joins_into_longer_token(std::string_view word);
 
-// After a word token's action: handles the blanks and words that follow it
+// After a token's action: handles the blanks, words and line ends that follow it
 // in the buffer as the token loop would (scanner/plain_text.cpp).
 void continue_plain_text();
 
