@@ -1,38 +1,47 @@
 // A whole run in this process with standard output and the diagnostic stream
 // caught in memory, for the per-file modes. The formatter writes to stdout
-// and stderr as always; for the run those name streams over memory, so that
+// and stderr as always; for the run those name streams into texts, so that
 // nothing of a file's own text touches a descriptor, a disk or a file-size
 // limit before it is known to be whole.
 #include "driver/driver.h"
 #include "driver/file_modes.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <array>
+#include <memory>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A stream over memory and the text it has taken in.
-struct MemoryStream {
-    char* text = nullptr;
-    std::size_t size = 0;
-    FILE* stream = nullptr;
+// Appends what the stream writes to its text.
+ssize_t append_to_text(void* text, const char* bytes, std::size_t size)
+{
+    static_cast<std::string*>(text)->append(bytes, size);
+    return static_cast<ssize_t>(size);
+}
 
-    MemoryStream() { stream = open_memstream(&text, &size); }
-    // Closes the stream and appends what it took in to out.
-    void take(std::string& out)
+constexpr cookie_io_functions_t text_functions{nullptr, append_to_text, nullptr, nullptr};
+
+// A stream whose writes go to the end of a text, from one buffer of its own.
+struct TextStream {
+    FILE* stream = nullptr;
+    std::array<char, 1 << 16> buffer;
+
+    explicit TextStream(std::string& text)
     {
-        if (stream != nullptr && std::fclose(stream) == 0 && text != nullptr)
-            out.append(text, size);
-        stream = nullptr;
+        stream = fopencookie(&text, "w", text_functions);
+        if (stream != nullptr)
+            std::setvbuf(stream, buffer.data(), _IOFBF, buffer.size());
     }
-    ~MemoryStream()
+    ~TextStream()
     {
         if (stream != nullptr)
             std::fclose(stream);
-        std::free(text);
     }
+    TextStream(const TextStream&) = delete;
+    TextStream& operator=(const TextStream&) = delete;
 };
 
 } // namespace
@@ -47,9 +56,9 @@ int run_captured(const std::vector<std::string>& arguments, std::string& output,
     argv.push_back(nullptr);
     const int argc = static_cast<int>(words.size());
 
-    MemoryStream caught_output;
-    MemoryStream caught_diagnostics;
-    if (caught_output.stream == nullptr || caught_diagnostics.stream == nullptr) {
+    const auto caught_output = std::make_unique<TextStream>(output);
+    const auto caught_diagnostics = std::make_unique<TextStream>(diagnostics);
+    if (caught_output->stream == nullptr || caught_diagnostics->stream == nullptr) {
         diagnostics += "quillfold: no memory for the formatted text\n";
         last_run_outcome = RunOutcome{true, false, false};
         return 2;
@@ -58,14 +67,17 @@ int run_captured(const std::vector<std::string>& arguments, std::string& output,
     std::fflush(stderr);
     FILE* const real_output = stdout;
     FILE* const real_diagnostics = stderr;
-    stdout = caught_output.stream;
-    stderr = caught_diagnostics.stream;
+    stdout = caught_output->stream;
+    stderr = caught_diagnostics->stream;
 
     const int status = run_quillfold(argc, argv.data());
 
     stdout = real_output;
     stderr = real_diagnostics;
-    caught_output.take(output);
-    caught_diagnostics.take(diagnostics);
+    // Closing a stream writes what its buffer still holds.
+    std::fclose(caught_output->stream);
+    caught_output->stream = nullptr;
+    std::fclose(caught_diagnostics->stream);
+    caught_diagnostics->stream = nullptr;
     return status;
 }

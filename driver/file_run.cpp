@@ -162,6 +162,7 @@ FileOutcome format_one_file(const FileJob& job, std::size_t index)
     if (!verify_asked(job))
         check_stability = 0;
     std::string formatted;
+    formatted.reserve(bytes.size() + bytes.size() / 8 + 64);
     const int status = run_captured(run_arguments(job), formatted, outcome.diagnostics);
     check_stability = stability_before;
 

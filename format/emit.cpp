@@ -35,6 +35,12 @@ int blank_line_at_input_start = 0;
 // Run by out_token after the next known command it writes; idle_hook when unarmed.
 TokenHook after_token_hook = idle_hook;
 
+// The characters of a comment that need a look of their own: those that the
+// nesting counters count, and the escapes that keep the next one from counting.
+constexpr StopSet comment_stops = make_stop_set("{}[]()\\@");
+// Copying as written stops only at line ends.
+constexpr StopSet line_end_stops = make_stop_set("");
+
 namespace {
 
 // Character classes of the C locale; bytes 128 to 255 are in none of them.
@@ -502,6 +508,13 @@ void do_comment()
             count_nesting_char(c);
         out_char(c);
         previous = c;
+        // The text up to the next character that counts or escapes goes at once.
+        const std::string_view run = plain_input_run(comment_stops);
+        if (!run.empty()) {
+            out_plain_run(run);
+            previous = static_cast<unsigned char>(run.back());
+            take_input_run(run.size());
+        }
         c = get_char();
     }
     if (c == '\n') {
@@ -520,7 +533,17 @@ void copy_rest_verbatim()
 {
     do_default();
     no_wrap = 1;
-    for (int c = get_char(); c != end_of_input; c = get_char()) {
+    for (;;) {
+        // A run without line ends is written at once: nothing in it wraps.
+        const std::string_view run = plain_input_run(line_end_stops);
+        if (!run.empty()) {
+            out_plain_run(run);
+            take_input_run(run.size());
+            continue;
+        }
+        const int c = get_char();
+        if (c == end_of_input)
+            break;
         if (c == '\n')
             trim_trailing_blanks(0);
         out_char(c);

@@ -378,14 +378,26 @@ void keep_blank_line_after_copied_line()
 
 // Copies the rest of the input line and ends the output line. The copied text
 // is an argument that its command reads up to the line end (a Texinfo title,
+// Copying a line as written stops only at its end.
+constexpr StopSet copy_stops = make_stop_set("");
+
 // item or block argument), so it is never broken across lines.
 void copy_line_rest()
 {
     no_wrap = 1;
-    int c = get_char();
-    while (c != end_of_input && c != '\n') {
-        out_char(c);
+    int c = end_of_input;
+    for (;;) {
+        // A run without line ends is written at once: nothing in it wraps.
+        const std::string_view run = plain_input_run(copy_stops);
+        if (!run.empty()) {
+            out_plain_run(run);
+            take_input_run(run.size());
+            continue;
+        }
         c = get_char();
+        if (c == end_of_input || c == '\n')
+            break;
+        out_char(c);
     }
     no_wrap = 0;
     out_char('\n');

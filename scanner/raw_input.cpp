@@ -127,6 +127,39 @@ std::string_view input_ahead()
     return {scan_position, static_cast<std::size_t>(end - scan_position)};
 }
 
+std::string_view plain_input_run(const StopSet& stops)
+{
+    start_scanner();
+    // The slot at the scan position may hold a NUL in place of its character.
+    *scan_position = hold_char;
+    const char* const end = current_buffer->storage + char_count;
+    const char* p = scan_position;
+    while (p < end && !stops[static_cast<unsigned char>(*p)])
+        ++p;
+    return {scan_position, static_cast<std::size_t>(p - scan_position)};
+}
+
+void take_input_run(std::size_t n)
+{
+    if (n == 0)
+        return;
+    // As n calls of input() would leave it: the line is blank only while
+    // every character taken is a blank or a tab, and the state before the
+    // last one is what giving that one back restores.
+    bool blank = current_buffer->line_blank;
+    for (std::size_t i = 0; i < n; ++i) {
+        line_blank_before_read = blank;
+        const char c = scan_position[i];
+        if (c != ' ' && c != '\t')
+            blank = false;
+    }
+    current_buffer->line_blank = blank;
+    current_buffer->at_line_start = false;
+    scan_position += n;
+    scan_position[-1] = '\0';
+    hold_char = *scan_position;
+}
+
 void unget_char(int c)
 {
     if (c == '\n')

@@ -1,6 +1,7 @@
 // The scanner's interface to the rest of quillfold: the token loop and the raw readers.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -16,6 +17,23 @@ int peek_char();                     // the next get_char() without taking it
 // The raw characters read ahead of the scan position, at least one unless the
 // input is at its end; nothing is taken. Valid until the scanner reads on.
 std::string_view input_ahead();
+// The characters already read ahead of the scan position up to the first
+// line end, carriage return or byte of stops (perhaps none), and taking
+// them: a copying loop takes a run at once where nothing in it needs a
+// look of its own. The view is valid until the scanner reads on.
+// A stop set is a table of the bytes that end a run; line ends and carriage
+// returns always do.
+using StopSet = std::array<bool, 256>;
+constexpr StopSet make_stop_set(std::string_view stops)
+{
+    StopSet set{};
+    set['\n'] = set['\r'] = true;
+    for (char c : stops)
+        set[static_cast<unsigned char>(c)] = true;
+    return set;
+}
+std::string_view plain_input_run(const StopSet& stops);
+void take_input_run(std::size_t n);      // n characters of the run just given
 void retake_token(std::string_view text);  // text becomes the token again, before what was given back
 void ECHO();                         // write yytext unchanged to yyout
 
