@@ -61,7 +61,7 @@ struct Replacement {
     std::string name;                // the file as named, for reports
     std::string problem;             // after the commit: why the file was left as it was
 };
-constexpr std::size_t replacement_batch_size = 32;
+constexpr std::size_t replacement_batch_size = 128;
 // Returns "" with replacement filled in, or why the file is left as it was.
 std::string write_replacement(const std::string& path, std::string_view text, const struct stat& read_state,
                               Replacement& replacement);
