@@ -9,12 +9,15 @@
 #include "driver/driver.h"
 #include "driver/settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -83,6 +86,26 @@ bool read_mode_options(int argc, char** argv)
     return true;
 }
 
+// A file named twice (a.tex and ./a.tex, or a file and its folder) is
+// replaced once: two workers writing one file would race, and the second
+// would find it changed since it read it. The first naming keeps its place.
+void drop_repeated_files()
+{
+    std::vector<std::pair<dev_t, ino_t>> seen;
+    std::vector<FileJob> kept;
+    for (FileJob& job : jobs) {
+        struct stat state {};
+        if (job.problem.empty() && ::stat(job.path.c_str(), &state) == 0) {
+            const std::pair<dev_t, ino_t> identity{state.st_dev, state.st_ino};
+            if (std::find(seen.begin(), seen.end(), identity) != seen.end())
+                continue;
+            seen.push_back(identity);
+        }
+        kept.push_back(std::move(job));
+    }
+    jobs = std::move(kept);
+}
+
 // The work of one index, for the workers.
 FileOutcome format_job(std::size_t index)
 {
@@ -139,6 +162,8 @@ int run_file_modes()
     int status = 2;
     if (read_mode_options(argc, argv)) {
         jobs = collect_file_jobs(argc, argv);
+        if (write_mode)
+            drop_repeated_files();
         if (jobs.empty()) {
             mode_message(write_mode ? "--write needs files or folders to format"
                                     : "--check needs files or folders to check");

@@ -261,6 +261,14 @@ TEST(WriteMode, ReplacesChangedFilesKeepingPermissionsAndLinks)
     EXPECT_EQ(names_in(r.folder + "/real"), std::vector<std::string>{"target.tex"});
 }
 
+TEST(WriteMode, AFileNamedTwiceIsReplacedOnce)
+{
+    RunResult r = run_quillfold({"--write", "a.tex", "./a.tex", "."}, {{"a.tex", unformatted}});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(in_folder(r, "a.tex"), unformatted_result);
+}
+
 TEST(WriteMode, AFileThatStopsTheRunIsLeftAsItWas)
 {
     RunResult r = run_quillfold({"--write", "stops.tex", "bad.tex"}, {{"stops.tex", stops_the_run + "a  b\n"},
