@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -44,10 +45,20 @@ constexpr StopSet line_end_stops = make_stop_set("");
 namespace {
 
 // Character classes of the C locale; bytes 128 to 255 are in none of them.
+// White space is tested as one bit of a mask rather than six comparisons: it
+// runs for every byte of most tokens (squeeze_yytext). An end of input (-1)
+// is no white space.
+constexpr std::uint64_t white_bits = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') |
+                                     (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\v') |
+                                     (std::uint64_t{1} << '\f') | (std::uint64_t{1} << '\r');
 constexpr bool is_white(int c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    return static_cast<unsigned>(c) <= ' ' && ((white_bits >> c) & 1u) != 0;
 }
+static_assert(is_white(' ') && is_white('\t') && is_white('\n') && is_white('\v') &&
+              is_white('\f') && is_white('\r'));
+static_assert(!is_white(-1) && !is_white(0) && !is_white('a') && !is_white(0xA0) &&
+              !is_white(0x1F) && !is_white(0x0E) && !is_white(0x08));
 constexpr bool is_upper(int c) { return c >= 'A' && c <= 'Z'; }
 constexpr bool is_lower(int c) { return c >= 'a' && c <= 'z'; }
 

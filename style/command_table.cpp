@@ -70,6 +70,70 @@ struct CommandTable {
 };
 CommandTable command_table;
 
+// The answers of recent lookups, by key. A document uses a few hundred control
+// words over and over, and the hook that copies a command's arguments looks its
+// word up once more, so most lookups find their key here and skip the hashing
+// and the probes, which cut each key they meet from its command word. An
+// answer holds the key in full and is compared in full, so it is exact; every
+// answer is forgotten whenever the index changes.
+class RecentLookups {
+public:
+    // The entry remembered for the key (-1 for none), or false when the key
+    // is not remembered.
+    bool find(std::string_view key, int& entry) const
+    {
+        if (key.size() > max_key_size)
+            return false;
+        const Answer& answer = answers_[place_of(key)];
+        if (answer.size != key.size() || std::memcmp(answer.key, key.data(), key.size()) != 0)
+            return false;
+        entry = answer.entry;
+        return true;
+    }
+
+    void remember(std::string_view key, int entry)
+    {
+        if (key.size() > max_key_size)
+            return;
+        Answer& answer = answers_[place_of(key)];
+        answer.size = static_cast<std::uint8_t>(key.size());
+        std::memcpy(answer.key, key.data(), key.size());
+        answer.entry = entry;
+    }
+
+    void forget()
+    {
+        for (Answer& answer : answers_)
+            answer.size = empty;
+    }
+
+private:
+    static constexpr std::size_t max_key_size = 26;
+    static constexpr std::uint8_t empty = 0xFF;
+    static constexpr std::size_t place_count = 256;
+
+    struct Answer {
+        std::uint8_t size = empty;
+        char key[max_key_size];
+        std::int32_t entry = -1;
+    };
+
+    // Cheap to work out, and spread enough over the words of a document:
+    // the key's size and two of its bytes.
+    static std::size_t place_of(std::string_view key)
+    {
+        std::size_t n = key.size();
+        if (n == 0)
+            return 0;
+        auto last = static_cast<unsigned char>(key[n - 1]);
+        auto middle = static_cast<unsigned char>(key[n / 2]);
+        return (n * 131u + middle * 31u + last) & (place_count - 1);
+    }
+
+    Answer answers_[place_count];
+};
+RecentLookups recent_lookups;
+
 // The words of style files. They are kept in blocks that never move, so that
 // an entry's word stays where it is when the entry array grows, and a style
 // file of many words costs a few allocations rather than one per word. One
@@ -236,6 +300,7 @@ void add_style_entry(const char* category_name, const char* command_word)
 // first entries, their keys need no indexing: the built-in index serves them.
 void add_builtin_style_entries()
 {
+    recent_lookups.forget();
     bool first = style_entry_count == 0;
     if (first && style_entries == nullptr && spare_entries.block != nullptr) {
         style_entries = spare_entries.block;
@@ -288,10 +353,14 @@ const StyleEntry* lookup_command(std::string_view key)
 {
     if (!command_table.present)
         return nullptr;
-    std::uint32_t print = fingerprint(key);
-    int entry = find_later_key(key, print);
-    if (entry < 0)
-        entry = find_builtin_key(key, print);
+    int entry = -1;
+    if (!recent_lookups.find(key, entry)) {
+        std::uint32_t print = fingerprint(key);
+        entry = find_later_key(key, print);
+        if (entry < 0)
+            entry = find_builtin_key(key, print);
+        recent_lookups.remember(key, entry);
+    }
     return entry < 0 ? nullptr : &style_entries[entry];
 }
 
@@ -362,6 +431,7 @@ const StyleEntry* lookup_environment(std::string_view token)
 // its index is kept for the next table.
 void free_command_table()
 {
+    recent_lookups.forget();
     command_table.present = false;
     command_table.size = 0;
     command_table.places.clear();
@@ -372,6 +442,7 @@ void free_command_table()
 // the built-in entries is kept for the next run instead (spare_entries).
 void free_style_entries()
 {
+    recent_lookups.forget();
     style_words.release();
     if (builtin_entry_count > 0) {
         std::free(spare_entries.block);
