@@ -138,6 +138,25 @@ public:
     // One step: pushes zero or more tokens; false once the text is used up.
     bool step(TokenQueue& out);
 
+    // For the comparison's shortcut over runs of plain characters, which it
+    // reads in place of step (see skip_same_plain).
+    std::string_view text() const { return text_; }
+    std::size_t position() const { return pos_; }
+    // Whether the lexer reads characters one by one here (not obeyed lines).
+    bool takes_plain() const { return !obeying_; }
+    // Whether c is read as a character token that changes no other state.
+    bool is_plain(unsigned char c) const { return plain_characters[c] && !short_verb_[c]; }
+    // Whether a blank read now would make a space token, and whether it would
+    // right after a plain character.
+    bool reads_space() const { return state_ == State::mid_line && !in_math(); }
+    bool reads_space_after_plain() const { return !in_math(); }
+    // Moves past plain characters and blanks read by the shortcut.
+    void skip_plain(std::size_t to)
+    {
+        pos_ = to;
+        state_ = State::mid_line;
+    }
+
 private:
     enum class State { new_line, mid_line, skip_blanks };
     // An open math mode, or a text-mode box argument inside math.
@@ -186,6 +205,18 @@ private:
     int brace_depth_ = 0;
     PendingBox pending_box_;
     std::string end_string_;   // reused for the end of each verbatim body
+
+    // Characters read as themselves that touch no state of the lexer or of the
+    // argument runs of the filter: not blanks, line ends, braces, brackets,
+    // stars, '%', '\\' or '$' (short verbs are left out separately).
+    static constexpr std::array<bool, 256> plain_characters = [] {
+        std::array<bool, 256> plain{};
+        constexpr std::string_view special = "\\%${}[]*\n";
+        for (int c = 0; c < 256; ++c)
+            plain[c] = special.find(static_cast<char>(c)) == std::string_view::npos &&
+                       !is_blank(static_cast<unsigned char>(c));
+        return plain;
+    }();
 };
 
 // makeinfo's reading: @-commands, folded white space, line commands with their
@@ -194,6 +225,19 @@ class TexinfoLexer {
 public:
     explicit TexinfoLexer(std::string_view text);
     bool step(TokenQueue& out);
+
+    // The shortcut over plain characters, as in TexLexer.
+    std::string_view text() const { return text_; }
+    std::size_t position() const { return pos_; }
+    bool takes_plain() const { return true; }
+    bool is_plain(unsigned char c) const { return plain_characters[c]; }
+    bool reads_space() const { return state_ == State::mid_line; }
+    bool reads_space_after_plain() const { return true; }
+    void skip_plain(std::size_t to)
+    {
+        pos_ = to;
+        state_ = State::mid_line;
+    }
 
 private:
     enum class State { new_line, mid_line, skip_blanks };
@@ -208,6 +252,14 @@ private:
     std::size_t line_start_ = 0;
     State state_ = State::new_line;
     std::string end_string_;
+
+    // Characters that stand for themselves: all but '@', blanks and line ends.
+    static constexpr std::array<bool, 256> plain_characters = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0; c < 256; ++c)
+            plain[c] = c != '@' && c != '\n' && !is_blank(static_cast<unsigned char>(c));
+        return plain;
+    }();
 };
 
 } // namespace verify

@@ -536,6 +536,21 @@ public:
         return true;
     }
 
+    // For skip_same_plain: the lexer, whether nothing is queued or held, and
+    // whether a space read now would pass the filter.
+    Lexer& lexer() { return lexer_; }
+    bool idle() const { return raw_.empty() && ready_.empty() && !held_space_ && !held_break_; }
+    bool passes_space() const { return started_ && !after_display_; }
+    // Records what taking plain characters (and, when spaced, spaces between
+    // them) one by one would have done to the filter.
+    void passed_plain(bool spaced)
+    {
+        started_ = true;
+        after_display_ = false;
+        if (spaced || (run_ != Run::in_optional && run_ != Run::in_braced))
+            run_ = Run::none;
+    }
+
 private:
     void take(const ReadingToken& t)
     {
@@ -716,12 +731,75 @@ bool same_folded(std::string_view a, std::string_view b)
     }
 }
 
+// The end of the blanks (not line ends) that start at pos.
+inline std::size_t blanks_end(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && is_blank(static_cast<unsigned char>(text[pos])) &&
+           line_end_length(text, pos) == 0)
+        ++pos;
+    return pos;
+}
+
+// Reads past the stretch where both texts hold the same plain characters,
+// with runs of blanks between them standing at the same places, without
+// making their tokens: one by one they would only compare equal. Both readings
+// are left as reading them token by token would have left them.
+template <class Lexer>
+void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out)
+{
+    if (!in.idle() || !out.idle())
+        return;
+    Lexer& lexer_a = in.lexer();
+    Lexer& lexer_b = out.lexer();
+    if (!lexer_a.takes_plain() || !lexer_b.takes_plain())
+        return;
+    const std::string_view a = lexer_a.text();
+    const std::string_view b = lexer_b.text();
+    const std::size_t start = lexer_a.position();
+    std::size_t i = start;
+    std::size_t j = lexer_b.position();
+    bool space_a = in.passes_space() && lexer_a.reads_space();
+    bool space_b = out.passes_space() && lexer_b.reads_space();
+    bool spaced = false;
+    while (i < a.size() && j < b.size()) {
+        unsigned char c = static_cast<unsigned char>(a[i]);
+        unsigned char d = static_cast<unsigned char>(b[j]);
+        if (c == d && lexer_a.is_plain(c) && lexer_b.is_plain(d)) {
+            ++i;
+            ++j;
+        } else if (space_a && space_b && is_blank(c) && is_blank(d)) {
+            // A space token each, then the plain character after the blanks.
+            std::size_t after_a = blanks_end(a, i);
+            std::size_t after_b = blanks_end(b, j);
+            if (after_a == i || after_b == j || after_a >= a.size() || after_b >= b.size() ||
+                a[after_a] != b[after_b] ||
+                !lexer_a.is_plain(static_cast<unsigned char>(a[after_a])) ||
+                !lexer_b.is_plain(static_cast<unsigned char>(b[after_b])))
+                break;
+            i = after_a + 1;
+            j = after_b + 1;
+            spaced = true;
+        } else {
+            break;
+        }
+        space_a = lexer_a.reads_space_after_plain();
+        space_b = lexer_b.reads_space_after_plain();
+    }
+    if (i == start)
+        return;
+    lexer_a.skip_plain(i);
+    lexer_b.skip_plain(j);
+    in.passed_plain(spaced);
+    out.passed_plain(spaced);
+}
+
 template <class Lexer>
 std::size_t first_difference(Reading<Lexer> in, Reading<Lexer> out, std::size_t input_size,
                              const ReadingOptions& options)
 {
     ReadingToken a{}, b{};
     for (;;) {
+        skip_same_plain(in, out);
         bool has_a = in.next(a);
         bool has_b = out.next(b);
         if (!has_a && !has_b)
