@@ -146,16 +146,37 @@ public:
     bool takes_plain() const { return !obeying_; }
     // Whether c is read as a character token that changes no other state.
     bool is_plain(unsigned char c) const { return plain_characters[c] && !short_verb_[c]; }
-    // Whether a blank read now would make a space token, and whether it would
-    // right after a plain character.
-    bool reads_space() const { return state_ == State::mid_line && !in_math(); }
-    bool reads_space_after_plain() const { return !in_math(); }
-    // Moves past plain characters and blanks read by the shortcut.
-    void skip_plain(std::size_t to)
+    // White space read now: whether a line end in it would break the
+    // paragraph (the state at a line's start), and whether it can make a space
+    // token here at all (as a line end in the middle of a line or a blank
+    // there does; spaces in math make none).
+    bool at_line_start() const { return state_ == State::new_line; }
+    bool in_mid_line() const { return state_ == State::mid_line; }
+    bool reads_spaces() const { return !in_math(); }
+    // Moves past plain characters, inert control words and white space read
+    // by the shortcut; line_start is where the last line read begins, and
+    // after_word whether the last thing read was a control word.
+    void skip_plain(std::size_t to, std::size_t line_start, bool after_word)
     {
         pos_ = to;
-        state_ = State::mid_line;
+        line_start_ = line_start;
+        state_ = after_word ? State::skip_blanks : State::mid_line;
     }
+    std::size_t line_start() const { return line_start_; }
+    // The end of the control word whose backslash is at at, or 0 when none starts there.
+    std::size_t control_word_end(std::size_t at) const
+    {
+        if (at + 1 >= text_.size() || text_[at] != '\\' ||
+            !is_name_letter(static_cast<unsigned char>(text_[at + 1])))
+            return 0;
+        std::size_t end = at + 2;
+        while (end < text_.size() && is_name_letter(static_cast<unsigned char>(text_[end])))
+            ++end;
+        return end;
+    }
+    // Whether reading the control word changes nothing but the lexer's state
+    // (blanks are skipped after it), wherever it stands.
+    static bool is_inert_word(std::string_view word);
 
 private:
     enum class State { new_line, mid_line, skip_blanks };
@@ -231,13 +252,19 @@ public:
     std::size_t position() const { return pos_; }
     bool takes_plain() const { return true; }
     bool is_plain(unsigned char c) const { return plain_characters[c]; }
-    bool reads_space() const { return state_ == State::mid_line; }
-    bool reads_space_after_plain() const { return true; }
-    void skip_plain(std::size_t to)
+    bool at_line_start() const { return state_ == State::new_line; }
+    bool in_mid_line() const { return state_ == State::mid_line; }
+    bool reads_spaces() const { return true; }
+    void skip_plain(std::size_t to, std::size_t line_start, bool)
     {
         pos_ = to;
+        line_start_ = line_start;
         state_ = State::mid_line;
     }
+    std::size_t line_start() const { return line_start_; }
+    // The shortcut takes no @-commands: they are left to step.
+    std::size_t control_word_end(std::size_t) const { return 0; }
+    static bool is_inert_word(std::string_view) { return false; }
 
 private:
     enum class State { new_line, mid_line, skip_blanks };

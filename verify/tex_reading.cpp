@@ -38,6 +38,14 @@ constexpr std::string_view text_box_commands[] = {
     "\\intertext", "\\shortintertext", "\\emph",
 };
 
+// Control words that change how the text after them is read.
+constexpr std::string_view reading_changers[] = {
+    "\\begin",           "\\end",           "\\makeatletter",    "\\makeatother",
+    "\\catcode",         "\\obeylines",     "\\obeyspaces",      "\\obeywhitespace",
+    "\\MakeShortVerb",   "\\DefineShortVerb", "\\DeleteShortVerb", "\\UndefineShortVerb",
+    "\\documentclass",   "\\LoadClass",     "\\usepackage",      "\\RequirePackage",
+};
+
 template <std::size_t N>
 bool listed(const std::string_view (&table)[N], std::string_view word)
 {
@@ -213,6 +221,12 @@ void TexLexer::control_sequence(TokenQueue& out)
     default:
         out.push(ReadingKind::control_symbol, at, symbol);
     }
+}
+
+bool TexLexer::is_inert_word(std::string_view word)
+{
+    return !listed(reading_changers, word) && !listed(text_box_commands, word) &&
+           category_of(word) != "verb";
 }
 
 // A control word, and what it changes in the reading of the text after it.
@@ -541,14 +555,23 @@ public:
     Lexer& lexer() { return lexer_; }
     bool idle() const { return raw_.empty() && ready_.empty() && !held_space_ && !held_break_; }
     bool passes_space() const { return started_ && !after_display_; }
-    // Records what taking plain characters (and, when spaced, spaces between
-    // them) one by one would have done to the filter.
-    void passed_plain(bool spaced)
+    // Records what taking a space token (when spaced) and then a plain
+    // character or an inert control word would have done to the filter.
+    void passed_plain(bool spaced, bool word)
     {
         started_ = true;
         after_display_ = false;
-        if (spaced || (run_ != Run::in_optional && run_ != Run::in_braced))
+        if (spaced)
             run_ = Run::none;
+        if (!tolerance_ || run_ == Run::in_optional || run_ == Run::in_braced)
+            return;
+        if (word) {
+            run_ = Run::control_word;
+            run_word_is_begin_ = false;
+            groups_ = 0;
+        } else {
+            run_ = Run::none;
+        }
     }
 
 private:
@@ -740,10 +763,78 @@ inline std::size_t blanks_end(std::string_view text, std::size_t pos)
     return pos;
 }
 
-// Reads past the stretch where both texts hold the same plain characters,
-// with runs of blanks between them standing at the same places, without
-// making their tokens: one by one they would only compare equal. Both readings
-// are left as reading them token by token would have left them.
+// One text's side of skip_same_plain: where it stands, and what white space
+// read there would make.
+template <class Lexer>
+struct PlainSide {
+    Lexer& lexer;
+    Reading<Lexer>& reading;
+    std::string_view text;
+    std::size_t pos;
+    std::size_t line_start;
+    bool line_start_state;   // a line end here would break the paragraph
+    bool mid_line;           // white space here makes a space token, if any is made
+    bool space_tokens;       // spaces pass the lexer and the filter here
+    bool after_word = false;
+
+    // The next step the shortcut can take: white space (blanks, at most one
+    // line end, blanks; no line end at a line's start), then one plain
+    // character or a control word.
+    struct Step {
+        std::size_t next;
+        std::size_t line_start;
+        bool space;   // the white space makes a space token
+        bool word;
+        std::string_view token;
+    };
+    bool peek(Step& step) const
+    {
+        std::size_t p = blanks_end(text, pos);
+        step.line_start = line_start;
+        if (!line_start_state) {
+            if (std::size_t n = line_end_length(text, p)) {
+                p += n;
+                step.line_start = p;
+                p = blanks_end(text, p);
+            }
+        }
+        if (p >= text.size())
+            return false;
+        step.space = p != pos && mid_line && space_tokens;
+        if (lexer.is_plain(static_cast<unsigned char>(text[p]))) {
+            step.word = false;
+            step.next = p + 1;
+        } else if (std::size_t end = lexer.control_word_end(p)) {
+            step.word = true;
+            step.next = end;
+        } else {
+            return false;
+        }
+        step.token = text.substr(p, step.next - p);
+        return true;
+    }
+    void take(const Step& step)
+    {
+        pos = step.next;
+        line_start = step.line_start;
+        reading.passed_plain(step.space, step.word);
+        after(step.word);
+    }
+    // After a plain character or a control word.
+    void after(bool word)
+    {
+        after_word = word;
+        line_start_state = false;
+        mid_line = !word;
+        space_tokens = lexer.reads_spaces();
+    }
+};
+
+// Reads past the stretch where both texts read the same plain characters and
+// control words that change nothing, with white space between them that reads
+// alike (a space token on both sides or on neither), without making their
+// tokens: one by one they would only compare equal. Both readings are left as
+// reading them token by token would have left them.
 template <class Lexer>
 void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out)
 {
@@ -753,44 +844,52 @@ void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out)
     Lexer& lexer_b = out.lexer();
     if (!lexer_a.takes_plain() || !lexer_b.takes_plain())
         return;
-    const std::string_view a = lexer_a.text();
-    const std::string_view b = lexer_b.text();
-    const std::size_t start = lexer_a.position();
-    std::size_t i = start;
-    std::size_t j = lexer_b.position();
-    bool space_a = in.passes_space() && lexer_a.reads_space();
-    bool space_b = out.passes_space() && lexer_b.reads_space();
-    bool spaced = false;
-    while (i < a.size() && j < b.size()) {
-        unsigned char c = static_cast<unsigned char>(a[i]);
-        unsigned char d = static_cast<unsigned char>(b[j]);
-        if (c == d && lexer_a.is_plain(c) && lexer_b.is_plain(d)) {
+    PlainSide<Lexer> a{lexer_a,
+                       in,
+                       lexer_a.text(),
+                       lexer_a.position(),
+                       lexer_a.line_start(),
+                       lexer_a.at_line_start(),
+                       lexer_a.in_mid_line(),
+                       in.passes_space() && lexer_a.reads_spaces()};
+    PlainSide<Lexer> b{lexer_b,
+                       out,
+                       lexer_b.text(),
+                       lexer_b.position(),
+                       lexer_b.line_start(),
+                       lexer_b.at_line_start(),
+                       lexer_b.in_mid_line(),
+                       out.passes_space() && lexer_b.reads_spaces()};
+    const std::size_t start = a.pos;
+    for (;;) {
+        // The common case first: the same plain character on both sides.
+        std::size_t i = a.pos, j = b.pos;
+        while (i < a.text.size() && j < b.text.size() && a.text[i] == b.text[j] &&
+               lexer_a.is_plain(static_cast<unsigned char>(a.text[i])) &&
+               lexer_b.is_plain(static_cast<unsigned char>(b.text[j]))) {
             ++i;
             ++j;
-        } else if (space_a && space_b && is_blank(c) && is_blank(d)) {
-            // A space token each, then the plain character after the blanks.
-            std::size_t after_a = blanks_end(a, i);
-            std::size_t after_b = blanks_end(b, j);
-            if (after_a == i || after_b == j || after_a >= a.size() || after_b >= b.size() ||
-                a[after_a] != b[after_b] ||
-                !lexer_a.is_plain(static_cast<unsigned char>(a[after_a])) ||
-                !lexer_b.is_plain(static_cast<unsigned char>(b[after_b])))
-                break;
-            i = after_a + 1;
-            j = after_b + 1;
-            spaced = true;
-        } else {
-            break;
         }
-        space_a = lexer_a.reads_space_after_plain();
-        space_b = lexer_b.reads_space_after_plain();
+        if (i != a.pos) {
+            a.pos = i;
+            b.pos = j;
+            in.passed_plain(false, false);
+            out.passed_plain(false, false);
+            a.after(false);
+            b.after(false);
+        }
+        typename PlainSide<Lexer>::Step step_a, step_b;
+        if (!a.peek(step_a) || !b.peek(step_b) || step_a.word != step_b.word ||
+            step_a.space != step_b.space || step_a.token != step_b.token ||
+            (step_a.word && !Lexer::is_inert_word(step_a.token)))
+            break;
+        a.take(step_a);
+        b.take(step_b);
     }
-    if (i == start)
+    if (a.pos == start)
         return;
-    lexer_a.skip_plain(i);
-    lexer_b.skip_plain(j);
-    in.passed_plain(spaced);
-    out.passed_plain(spaced);
+    lexer_a.skip_plain(a.pos, a.line_start, a.after_word);
+    lexer_b.skip_plain(b.pos, b.line_start, b.after_word);
 }
 
 template <class Lexer>
