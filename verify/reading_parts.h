@@ -177,6 +177,16 @@ public:
     // Whether reading the control word changes nothing but the lexer's state
     // (blanks are skipped after it), wherever it stands.
     static bool is_inert_word(std::string_view word);
+    // Braces, brackets and stars: read as characters, but they move the
+    // lexer's brace depth and the filter's argument runs.
+    bool is_counted(unsigned char c) const { return counted_characters[c] && !short_verb_[c]; }
+    // Reads the counted character at at as step would, but makes no token.
+    void take_counted(std::size_t at, std::size_t line_start)
+    {
+        pos_ = at;
+        line_start_ = line_start;
+        count_character();
+    }
 
 private:
     enum class State { new_line, mid_line, skip_blanks };
@@ -197,6 +207,7 @@ private:
     bool is_name_letter(unsigned char c) const { return is_letter(c) || (c == '@' && at_letter_); }
     void space(TokenQueue& out, std::size_t at);
     void character(TokenQueue& out);
+    void count_character();
     void comment(TokenQueue& out);
     void format_off_region(TokenQueue& out);
     void control_sequence(TokenQueue& out);
@@ -238,6 +249,12 @@ private:
                        !is_blank(static_cast<unsigned char>(c));
         return plain;
     }();
+    static constexpr std::array<bool, 256> counted_characters = [] {
+        std::array<bool, 256> counted{};
+        for (unsigned char c : std::string_view("{}[]*"))
+            counted[c] = true;
+        return counted;
+    }();
 };
 
 // makeinfo's reading: @-commands, folded white space, line commands with their
@@ -265,6 +282,9 @@ public:
     // The shortcut takes no @-commands: they are left to step.
     std::size_t control_word_end(std::size_t) const { return 0; }
     static bool is_inert_word(std::string_view) { return false; }
+    // Braces are plain characters here.
+    bool is_counted(unsigned char) const { return false; }
+    void take_counted(std::size_t, std::size_t) {}
 
 private:
     enum class State { new_line, mid_line, skip_blanks };

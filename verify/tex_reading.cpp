@@ -49,7 +49,10 @@ constexpr std::string_view reading_changers[] = {
 template <std::size_t N>
 bool listed(const std::string_view (&table)[N], std::string_view word)
 {
-    return std::find(std::begin(table), std::end(table), word) != std::end(table);
+    for (std::string_view entry : table)
+        if (entry.size() == word.size() && entry == word)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -113,6 +116,13 @@ void TexLexer::space(TokenQueue& out, std::size_t at)
 // arguments of box commands inside math.
 void TexLexer::character(TokenQueue& out)
 {
+    out.push(ReadingKind::character, pos_, text_.substr(pos_, 1));
+    count_character();
+}
+
+// What reading the character at pos changes besides making its token.
+void TexLexer::count_character()
+{
     unsigned char c = static_cast<unsigned char>(text_[pos_]);
     if (c == '{') {
         if (pending_box_.active && brace_depth_ == pending_box_.depth) {
@@ -131,7 +141,6 @@ void TexLexer::character(TokenQueue& out)
         if (pending_box_.active && brace_depth_ < pending_box_.depth)
             pending_box_.active = false;
     }
-    out.push(ReadingKind::character, pos_, text_.substr(pos_, 1));
     ++pos_;
     state_ = State::mid_line;
 }
@@ -574,6 +583,14 @@ public:
         }
     }
 
+    // Records what taking a character token with nothing held would have done.
+    void passed_character(const ReadingToken& t)
+    {
+        started_ = true;
+        after_display_ = false;
+        follow_run(t);
+    }
+
 private:
     void take(const ReadingToken& t)
     {
@@ -785,6 +802,8 @@ struct PlainSide {
         std::size_t line_start;
         bool space;   // the white space makes a space token
         bool word;
+        bool counted;   // a counted character, after white space that made no token
+        std::size_t at;
         std::string_view token;
     };
     bool peek(Step& step) const
@@ -801,12 +820,18 @@ struct PlainSide {
         if (p >= text.size())
             return false;
         step.space = p != pos && mid_line && space_tokens;
-        if (lexer.is_plain(static_cast<unsigned char>(text[p]))) {
-            step.word = false;
+        step.word = false;
+        step.counted = false;
+        step.at = p;
+        unsigned char c = static_cast<unsigned char>(text[p]);
+        if (lexer.is_plain(c)) {
             step.next = p + 1;
         } else if (std::size_t end = lexer.control_word_end(p)) {
             step.word = true;
             step.next = end;
+        } else if (!step.space && lexer.is_counted(c)) {
+            step.counted = true;
+            step.next = p + 1;
         } else {
             return false;
         }
@@ -817,7 +842,13 @@ struct PlainSide {
     {
         pos = step.next;
         line_start = step.line_start;
-        reading.passed_plain(step.space, step.word);
+        if (step.counted) {
+            // The lexer reads it itself, so it must stand where the character is.
+            lexer.take_counted(step.at, line_start);
+            reading.passed_character({ReadingKind::character, step.at, step.token});
+        } else {
+            reading.passed_plain(step.space, step.word);
+        }
         after(step.word);
     }
     // After a plain character or a control word.
@@ -835,8 +866,37 @@ struct PlainSide {
 // alike (a space token on both sides or on neither), without making their
 // tokens: one by one they would only compare equal. Both readings are left as
 // reading them token by token would have left them.
+// Remembers which control words were found inert in one comparison: a text
+// uses the same few words again and again. The views point into the texts.
+class InertWords {
+public:
+    template <class Lexer>
+    bool inert(std::string_view word)
+    {
+        Entry& entry = entries_[slot(word)];
+        if (entry.word.data() == nullptr || entry.word != word)
+            entry = {word, Lexer::is_inert_word(word)};
+        return entry.inert;
+    }
+
+private:
+    struct Entry {
+        std::string_view word;
+        bool inert = false;
+    };
+    // A control word has a backslash and at least one letter.
+    static std::size_t slot(std::string_view word)
+    {
+        return (word.size() * 31u + static_cast<unsigned char>(word[1]) * 7u +
+                static_cast<unsigned char>(word.back())) %
+               entry_count;
+    }
+    static constexpr std::size_t entry_count = 256;
+    std::array<Entry, entry_count> entries_{};
+};
+
 template <class Lexer>
-void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out)
+void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out, InertWords& inert_words)
 {
     if (!in.idle() || !out.idle())
         return;
@@ -880,8 +940,9 @@ void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out)
         }
         typename PlainSide<Lexer>::Step step_a, step_b;
         if (!a.peek(step_a) || !b.peek(step_b) || step_a.word != step_b.word ||
-            step_a.space != step_b.space || step_a.token != step_b.token ||
-            (step_a.word && !Lexer::is_inert_word(step_a.token)))
+            step_a.counted != step_b.counted || step_a.space != step_b.space ||
+            step_a.token != step_b.token ||
+            (step_a.word && !inert_words.inert<Lexer>(step_a.token)))
             break;
         a.take(step_a);
         b.take(step_b);
@@ -897,8 +958,9 @@ std::size_t first_difference(Reading<Lexer> in, Reading<Lexer> out, std::size_t 
                              const ReadingOptions& options)
 {
     ReadingToken a{}, b{};
+    InertWords inert_words;
     for (;;) {
-        skip_same_plain(in, out);
+        skip_same_plain(in, out, inert_words);
         bool has_a = in.next(a);
         bool has_b = out.next(b);
         if (!has_a && !has_b)
