@@ -156,11 +156,25 @@ public:
     // Moves past plain characters, inert control words and white space read
     // by the shortcut; line_start is where the last line read begins, and
     // after_word whether the last thing read was a control word.
-    void skip_plain(std::size_t to, std::size_t line_start, bool after_word)
+    void skip_plain(std::size_t to, std::size_t line_start, bool after_word, bool after_comment)
     {
         pos_ = to;
         line_start_ = line_start;
-        state_ = after_word ? State::skip_blanks : State::mid_line;
+        state_ = after_comment ? State::new_line : after_word ? State::skip_blanks : State::mid_line;
+    }
+    // The comment at at, when it is one that switches nothing off: its text
+    // as its token holds it, and where the next line starts.
+    bool plain_comment(std::size_t at, std::size_t line_start, std::string_view& body,
+                       std::size_t& next) const
+    {
+        if (text_[at] != '%')
+            return false;
+        std::size_t end = line_content_end(text_, at);
+        body = trim_trailing_blanks(text_.substr(at + 1, end - at - 1));
+        if (only_blanks_before(text_, line_start, at) && trim_blanks(body) == "quillfold: off")
+            return false;
+        next = next_line_start(text_, end);
+        return true;
     }
     std::size_t line_start() const { return line_start_; }
     // The end of the control word whose backslash is at at, or 0 when none starts there.
@@ -272,7 +286,7 @@ public:
     bool at_line_start() const { return state_ == State::new_line; }
     bool in_mid_line() const { return state_ == State::mid_line; }
     bool reads_spaces() const { return true; }
-    void skip_plain(std::size_t to, std::size_t line_start, bool)
+    void skip_plain(std::size_t to, std::size_t line_start, bool, bool)
     {
         pos_ = to;
         line_start_ = line_start;
@@ -282,7 +296,8 @@ public:
     // The shortcut takes no @-commands: they are left to step.
     std::size_t control_word_end(std::size_t) const { return 0; }
     static bool is_inert_word(std::string_view) { return false; }
-    // Braces are plain characters here.
+    // Braces are plain characters here; comments are left to step.
+    bool plain_comment(std::size_t, std::size_t, std::string_view&, std::size_t&) const { return false; }
     bool is_counted(unsigned char) const { return false; }
     void take_counted(std::size_t, std::size_t) {}
 

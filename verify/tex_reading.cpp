@@ -583,6 +583,12 @@ public:
         }
     }
 
+    // Records what taking a comment token with nothing held would have done.
+    void passed_comment()
+    {
+        started_ = true;
+        after_display_ = false;
+    }
     // Records what taking a character token with nothing held would have done.
     void passed_character(const ReadingToken& t)
     {
@@ -793,6 +799,7 @@ struct PlainSide {
     bool mid_line;           // white space here makes a space token, if any is made
     bool space_tokens;       // spaces pass the lexer and the filter here
     bool after_word = false;
+    bool after_comment = false;
 
     // The next step the shortcut can take: white space (blanks, at most one
     // line end, blanks; no line end at a line's start), then one plain
@@ -803,6 +810,7 @@ struct PlainSide {
         bool space;   // the white space makes a space token
         bool word;
         bool counted;   // a counted character, after white space that made no token
+        bool comment;   // a comment (its text the token), after white space that made no token
         std::size_t at;
         std::string_view token;
     };
@@ -822,10 +830,15 @@ struct PlainSide {
         step.space = p != pos && mid_line && space_tokens;
         step.word = false;
         step.counted = false;
+        step.comment = false;
         step.at = p;
         unsigned char c = static_cast<unsigned char>(text[p]);
         if (lexer.is_plain(c)) {
             step.next = p + 1;
+        } else if (!step.space && lexer.plain_comment(p, step.line_start, step.token, step.next)) {
+            step.comment = true;
+            step.line_start = step.next;
+            return true;
         } else if (std::size_t end = lexer.control_word_end(p)) {
             step.word = true;
             step.next = end;
@@ -842,6 +855,15 @@ struct PlainSide {
     {
         pos = step.next;
         line_start = step.line_start;
+        if (step.comment) {
+            if (!step.token.empty())   // an empty comment makes no token
+                reading.passed_comment();
+            after_word = false;
+            line_start_state = true;
+            mid_line = false;
+            after_comment = true;
+            return;
+        }
         if (step.counted) {
             // The lexer reads it itself, so it must stand where the character is.
             lexer.take_counted(step.at, line_start);
@@ -855,6 +877,7 @@ struct PlainSide {
     void after(bool word)
     {
         after_word = word;
+        after_comment = false;
         line_start_state = false;
         mid_line = !word;
         space_tokens = lexer.reads_spaces();
@@ -940,7 +963,8 @@ void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out, InertWords& inert_
         }
         typename PlainSide<Lexer>::Step step_a, step_b;
         if (!a.peek(step_a) || !b.peek(step_b) || step_a.word != step_b.word ||
-            step_a.counted != step_b.counted || step_a.space != step_b.space ||
+            step_a.counted != step_b.counted || step_a.comment != step_b.comment ||
+            step_a.space != step_b.space ||
             step_a.token != step_b.token ||
             (step_a.word && !inert_words.inert<Lexer>(step_a.token)))
             break;
@@ -949,8 +973,8 @@ void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out, InertWords& inert_
     }
     if (a.pos == start)
         return;
-    lexer_a.skip_plain(a.pos, a.line_start, a.after_word);
-    lexer_b.skip_plain(b.pos, b.line_start, b.after_word);
+    lexer_a.skip_plain(a.pos, a.line_start, a.after_word, a.after_comment);
+    lexer_b.skip_plain(b.pos, b.line_start, b.after_word, b.after_comment);
 }
 
 template <class Lexer>
