@@ -145,7 +145,7 @@ public:
     // Whether the lexer reads characters one by one here (not obeyed lines).
     bool takes_plain() const { return !obeying_; }
     // Whether c is read as a character token that changes no other state.
-    bool is_plain(unsigned char c) const { return plain_characters[c] && !short_verb_[c]; }
+    bool is_plain(unsigned char c) const { return plain_[c]; }
     // White space read now: whether a line end in it would break the
     // paragraph (the state at a line's start), and whether it can make a space
     // token here at all (as a line end in the middle of a line or a blank
@@ -247,6 +247,11 @@ private:
     bool at_letter_;
     bool obeying_ = false;
     std::array<bool, 256> short_verb_{};
+    void set_short_verb(unsigned char c, bool on)
+    {
+        short_verb_[c] = on;
+        plain_[c] = plain_characters[c] && !on;
+    }
     std::vector<Frame> frames_;
     int brace_depth_ = 0;
     PendingBox pending_box_;
@@ -263,6 +268,7 @@ private:
                        !is_blank(static_cast<unsigned char>(c));
         return plain;
     }();
+    std::array<bool, 256> plain_ = plain_characters;   // less the short verbs
     static constexpr std::array<bool, 256> counted_characters = [] {
         std::array<bool, 256> counted{};
         for (unsigned char c : std::string_view("{}[]*"))

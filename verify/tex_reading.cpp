@@ -386,7 +386,7 @@ void TexLexer::declare_short_verb(bool make)
     if (p + 1 < text_.size() && text_[p] == '\\') {
         unsigned char c = static_cast<unsigned char>(text_[p + 1]);
         if (!is_letter(c) && !is_blank(c) && c != '\n')
-            short_verb_[c] = make;
+            set_short_verb(c, make);
     }
 }
 
@@ -416,7 +416,7 @@ void TexLexer::load_packages()
         while (!name.empty() && (is_blank(static_cast<unsigned char>(name.back())) || name.back() == '\n'))
             name.remove_suffix(1);
         if (!name.empty() && category_of(name) == "short-verb")
-            short_verb_[static_cast<unsigned char>('|')] = true;
+            set_short_verb('|', true);
         if (comma == std::string_view::npos)
             break;
         names.remove_prefix(comma + 1);
