@@ -138,6 +138,70 @@ public:
     // One step: pushes zero or more tokens; false once the text is used up.
     bool step(TokenQueue& out);
 
+    // For the comparison's shortcut over runs of plain characters, which it
+    // reads in place of step (see skip_same_plain).
+    std::string_view text() const { return text_; }
+    std::size_t position() const { return pos_; }
+    // Whether the lexer reads characters one by one here (not obeyed lines).
+    bool takes_plain() const { return !obeying_; }
+    // Whether c is read as a character token that changes no other state.
+    bool is_plain(unsigned char c) const { return plain_[c]; }
+    // White space read now: whether a line end in it would break the
+    // paragraph (the state at a line's start), and whether it can make a space
+    // token here at all (as a line end in the middle of a line or a blank
+    // there does; spaces in math make none).
+    bool at_line_start() const { return state_ == State::new_line; }
+    bool in_mid_line() const { return state_ == State::mid_line; }
+    bool reads_spaces() const { return !in_math(); }
+    // Moves past plain characters, inert control words and white space read
+    // by the shortcut; line_start is where the last line read begins, and
+    // after_word whether the last thing read was a control word.
+    void skip_plain(std::size_t to, std::size_t line_start, bool after_word, bool after_comment)
+    {
+        pos_ = to;
+        line_start_ = line_start;
+        state_ = after_comment ? State::new_line : after_word ? State::skip_blanks : State::mid_line;
+    }
+    // The comment at at, when it is one that switches nothing off: its text
+    // as its token holds it, and where the next line starts.
+    bool plain_comment(std::size_t at, std::size_t line_start, std::string_view& body,
+                       std::size_t& next) const
+    {
+        if (text_[at] != '%')
+            return false;
+        std::size_t end = line_content_end(text_, at);
+        body = trim_trailing_blanks(text_.substr(at + 1, end - at - 1));
+        if (only_blanks_before(text_, line_start, at) && trim_blanks(body) == "quillfold: off")
+            return false;
+        next = next_line_start(text_, end);
+        return true;
+    }
+    std::size_t line_start() const { return line_start_; }
+    // The end of the control word whose backslash is at at, or 0 when none starts there.
+    std::size_t control_word_end(std::size_t at) const
+    {
+        if (at + 1 >= text_.size() || text_[at] != '\\' ||
+            !is_name_letter(static_cast<unsigned char>(text_[at + 1])))
+            return 0;
+        std::size_t end = at + 2;
+        while (end < text_.size() && is_name_letter(static_cast<unsigned char>(text_[end])))
+            ++end;
+        return end;
+    }
+    // Whether reading the control word changes nothing but the lexer's state
+    // (blanks are skipped after it), wherever it stands.
+    static bool is_inert_word(std::string_view word);
+    // Braces, brackets and stars: read as characters, but they move the
+    // lexer's brace depth and the filter's argument runs.
+    bool is_counted(unsigned char c) const { return counted_characters[c] && !short_verb_[c]; }
+    // Reads the counted character at at as step would, but makes no token.
+    void take_counted(std::size_t at, std::size_t line_start)
+    {
+        pos_ = at;
+        line_start_ = line_start;
+        count_character();
+    }
+
 private:
     enum class State { new_line, mid_line, skip_blanks };
     // An open math mode, or a text-mode box argument inside math.
@@ -157,6 +221,7 @@ private:
     bool is_name_letter(unsigned char c) const { return is_letter(c) || (c == '@' && at_letter_); }
     void space(TokenQueue& out, std::size_t at);
     void character(TokenQueue& out);
+    void count_character();
     void comment(TokenQueue& out);
     void format_off_region(TokenQueue& out);
     void control_sequence(TokenQueue& out);
@@ -182,10 +247,34 @@ private:
     bool at_letter_;
     bool obeying_ = false;
     std::array<bool, 256> short_verb_{};
+    void set_short_verb(unsigned char c, bool on)
+    {
+        short_verb_[c] = on;
+        plain_[c] = plain_characters[c] && !on;
+    }
     std::vector<Frame> frames_;
     int brace_depth_ = 0;
     PendingBox pending_box_;
     std::string end_string_;   // reused for the end of each verbatim body
+
+    // Characters read as themselves that touch no state of the lexer or of the
+    // argument runs of the filter: not blanks, line ends, braces, brackets,
+    // stars, '%', '\\' or '$' (short verbs are left out separately).
+    static constexpr std::array<bool, 256> plain_characters = [] {
+        std::array<bool, 256> plain{};
+        constexpr std::string_view special = "\\%${}[]*\n";
+        for (int c = 0; c < 256; ++c)
+            plain[c] = special.find(static_cast<char>(c)) == std::string_view::npos &&
+                       !is_blank(static_cast<unsigned char>(c));
+        return plain;
+    }();
+    std::array<bool, 256> plain_ = plain_characters;   // less the short verbs
+    static constexpr std::array<bool, 256> counted_characters = [] {
+        std::array<bool, 256> counted{};
+        for (unsigned char c : std::string_view("{}[]*"))
+            counted[c] = true;
+        return counted;
+    }();
 };
 
 // makeinfo's reading: @-commands, folded white space, line commands with their
@@ -194,6 +283,29 @@ class TexinfoLexer {
 public:
     explicit TexinfoLexer(std::string_view text);
     bool step(TokenQueue& out);
+
+    // The shortcut over plain characters, as in TexLexer.
+    std::string_view text() const { return text_; }
+    std::size_t position() const { return pos_; }
+    bool takes_plain() const { return true; }
+    bool is_plain(unsigned char c) const { return plain_characters[c]; }
+    bool at_line_start() const { return state_ == State::new_line; }
+    bool in_mid_line() const { return state_ == State::mid_line; }
+    bool reads_spaces() const { return true; }
+    void skip_plain(std::size_t to, std::size_t line_start, bool, bool)
+    {
+        pos_ = to;
+        line_start_ = line_start;
+        state_ = State::mid_line;
+    }
+    std::size_t line_start() const { return line_start_; }
+    // The shortcut takes no @-commands: they are left to step.
+    std::size_t control_word_end(std::size_t) const { return 0; }
+    static bool is_inert_word(std::string_view) { return false; }
+    // Braces are plain characters here; comments are left to step.
+    bool plain_comment(std::size_t, std::size_t, std::string_view&, std::size_t&) const { return false; }
+    bool is_counted(unsigned char) const { return false; }
+    void take_counted(std::size_t, std::size_t) {}
 
 private:
     enum class State { new_line, mid_line, skip_blanks };
@@ -208,6 +320,14 @@ private:
     std::size_t line_start_ = 0;
     State state_ = State::new_line;
     std::string end_string_;
+
+    // Characters that stand for themselves: all but '@', blanks and line ends.
+    static constexpr std::array<bool, 256> plain_characters = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0; c < 256; ++c)
+            plain[c] = c != '@' && c != '\n' && !is_blank(static_cast<unsigned char>(c));
+        return plain;
+    }();
 };
 
 } // namespace verify

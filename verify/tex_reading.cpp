@@ -38,10 +38,21 @@ constexpr std::string_view text_box_commands[] = {
     "\\intertext", "\\shortintertext", "\\emph",
 };
 
+// Control words that change how the text after them is read.
+constexpr std::string_view reading_changers[] = {
+    "\\begin",           "\\end",           "\\makeatletter",    "\\makeatother",
+    "\\catcode",         "\\obeylines",     "\\obeyspaces",      "\\obeywhitespace",
+    "\\MakeShortVerb",   "\\DefineShortVerb", "\\DeleteShortVerb", "\\UndefineShortVerb",
+    "\\documentclass",   "\\LoadClass",     "\\usepackage",      "\\RequirePackage",
+};
+
 template <std::size_t N>
 bool listed(const std::string_view (&table)[N], std::string_view word)
 {
-    return std::find(std::begin(table), std::end(table), word) != std::end(table);
+    for (std::string_view entry : table)
+        if (entry.size() == word.size() && entry == word)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -105,6 +116,13 @@ void TexLexer::space(TokenQueue& out, std::size_t at)
 // arguments of box commands inside math.
 void TexLexer::character(TokenQueue& out)
 {
+    out.push(ReadingKind::character, pos_, text_.substr(pos_, 1));
+    count_character();
+}
+
+// What reading the character at pos changes besides making its token.
+void TexLexer::count_character()
+{
     unsigned char c = static_cast<unsigned char>(text_[pos_]);
     if (c == '{') {
         if (pending_box_.active && brace_depth_ == pending_box_.depth) {
@@ -123,7 +141,6 @@ void TexLexer::character(TokenQueue& out)
         if (pending_box_.active && brace_depth_ < pending_box_.depth)
             pending_box_.active = false;
     }
-    out.push(ReadingKind::character, pos_, text_.substr(pos_, 1));
     ++pos_;
     state_ = State::mid_line;
 }
@@ -213,6 +230,12 @@ void TexLexer::control_sequence(TokenQueue& out)
     default:
         out.push(ReadingKind::control_symbol, at, symbol);
     }
+}
+
+bool TexLexer::is_inert_word(std::string_view word)
+{
+    return !listed(reading_changers, word) && !listed(text_box_commands, word) &&
+           category_of(word) != "verb";
 }
 
 // A control word, and what it changes in the reading of the text after it.
@@ -363,7 +386,7 @@ void TexLexer::declare_short_verb(bool make)
     if (p + 1 < text_.size() && text_[p] == '\\') {
         unsigned char c = static_cast<unsigned char>(text_[p + 1]);
         if (!is_letter(c) && !is_blank(c) && c != '\n')
-            short_verb_[c] = make;
+            set_short_verb(c, make);
     }
 }
 
@@ -393,7 +416,7 @@ void TexLexer::load_packages()
         while (!name.empty() && (is_blank(static_cast<unsigned char>(name.back())) || name.back() == '\n'))
             name.remove_suffix(1);
         if (!name.empty() && category_of(name) == "short-verb")
-            short_verb_[static_cast<unsigned char>('|')] = true;
+            set_short_verb('|', true);
         if (comma == std::string_view::npos)
             break;
         names.remove_prefix(comma + 1);
@@ -534,6 +557,44 @@ public:
         }
         token = ready_.pop();
         return true;
+    }
+
+    // For skip_same_plain: the lexer, whether nothing is queued or held, and
+    // whether a space read now would pass the filter.
+    Lexer& lexer() { return lexer_; }
+    bool idle() const { return raw_.empty() && ready_.empty() && !held_space_ && !held_break_; }
+    bool passes_space() const { return started_ && !after_display_; }
+    // Records what taking a space token (when spaced) and then a plain
+    // character or an inert control word would have done to the filter.
+    void passed_plain(bool spaced, bool word)
+    {
+        started_ = true;
+        after_display_ = false;
+        if (spaced)
+            run_ = Run::none;
+        if (!tolerance_ || run_ == Run::in_optional || run_ == Run::in_braced)
+            return;
+        if (word) {
+            run_ = Run::control_word;
+            run_word_is_begin_ = false;
+            groups_ = 0;
+        } else {
+            run_ = Run::none;
+        }
+    }
+
+    // Records what taking a comment token with nothing held would have done.
+    void passed_comment()
+    {
+        started_ = true;
+        after_display_ = false;
+    }
+    // Records what taking a character token with nothing held would have done.
+    void passed_character(const ReadingToken& t)
+    {
+        started_ = true;
+        after_display_ = false;
+        follow_run(t);
     }
 
 private:
@@ -716,12 +777,214 @@ bool same_folded(std::string_view a, std::string_view b)
     }
 }
 
+// The end of the blanks (not line ends) that start at pos.
+inline std::size_t blanks_end(std::string_view text, std::size_t pos)
+{
+    while (pos < text.size() && is_blank(static_cast<unsigned char>(text[pos])) &&
+           line_end_length(text, pos) == 0)
+        ++pos;
+    return pos;
+}
+
+// One text's side of skip_same_plain: where it stands, and what white space
+// read there would make.
+template <class Lexer>
+struct PlainSide {
+    Lexer& lexer;
+    Reading<Lexer>& reading;
+    std::string_view text;
+    std::size_t pos;
+    std::size_t line_start;
+    bool line_start_state;   // a line end here would break the paragraph
+    bool mid_line;           // white space here makes a space token, if any is made
+    bool space_tokens;       // spaces pass the lexer and the filter here
+    bool after_word = false;
+    bool after_comment = false;
+
+    // The next step the shortcut can take: white space (blanks, at most one
+    // line end, blanks; no line end at a line's start), then one plain
+    // character or a control word.
+    struct Step {
+        std::size_t next;
+        std::size_t line_start;
+        bool space;   // the white space makes a space token
+        bool word;
+        bool counted;   // a counted character, after white space that made no token
+        bool comment;   // a comment (its text the token), after white space that made no token
+        std::size_t at;
+        std::string_view token;
+    };
+    bool peek(Step& step) const
+    {
+        std::size_t p = blanks_end(text, pos);
+        step.line_start = line_start;
+        if (!line_start_state) {
+            if (std::size_t n = line_end_length(text, p)) {
+                p += n;
+                step.line_start = p;
+                p = blanks_end(text, p);
+            }
+        }
+        if (p >= text.size())
+            return false;
+        step.space = p != pos && mid_line && space_tokens;
+        step.word = false;
+        step.counted = false;
+        step.comment = false;
+        step.at = p;
+        unsigned char c = static_cast<unsigned char>(text[p]);
+        if (lexer.is_plain(c)) {
+            step.next = p + 1;
+        } else if (!step.space && lexer.plain_comment(p, step.line_start, step.token, step.next)) {
+            step.comment = true;
+            step.line_start = step.next;
+            return true;
+        } else if (std::size_t end = lexer.control_word_end(p)) {
+            step.word = true;
+            step.next = end;
+        } else if (!step.space && lexer.is_counted(c)) {
+            step.counted = true;
+            step.next = p + 1;
+        } else {
+            return false;
+        }
+        step.token = text.substr(p, step.next - p);
+        return true;
+    }
+    void take(const Step& step)
+    {
+        pos = step.next;
+        line_start = step.line_start;
+        if (step.comment) {
+            if (!step.token.empty())   // an empty comment makes no token
+                reading.passed_comment();
+            after_word = false;
+            line_start_state = true;
+            mid_line = false;
+            after_comment = true;
+            return;
+        }
+        if (step.counted) {
+            // The lexer reads it itself, so it must stand where the character is.
+            lexer.take_counted(step.at, line_start);
+            reading.passed_character({ReadingKind::character, step.at, step.token});
+        } else {
+            reading.passed_plain(step.space, step.word);
+        }
+        after(step.word);
+    }
+    // After a plain character or a control word.
+    void after(bool word)
+    {
+        after_word = word;
+        after_comment = false;
+        line_start_state = false;
+        mid_line = !word;
+        space_tokens = lexer.reads_spaces();
+    }
+};
+
+// Reads past the stretch where both texts read the same plain characters and
+// control words that change nothing, with white space between them that reads
+// alike (a space token on both sides or on neither), without making their
+// tokens: one by one they would only compare equal. Both readings are left as
+// reading them token by token would have left them.
+// Remembers which control words were found inert in one comparison: a text
+// uses the same few words again and again. The views point into the texts.
+class InertWords {
+public:
+    template <class Lexer>
+    bool inert(std::string_view word)
+    {
+        Entry& entry = entries_[slot(word)];
+        if (entry.word.data() == nullptr || entry.word != word)
+            entry = {word, Lexer::is_inert_word(word)};
+        return entry.inert;
+    }
+
+private:
+    struct Entry {
+        std::string_view word;
+        bool inert = false;
+    };
+    // A control word has a backslash and at least one letter.
+    static std::size_t slot(std::string_view word)
+    {
+        return (word.size() * 31u + static_cast<unsigned char>(word[1]) * 7u +
+                static_cast<unsigned char>(word.back())) %
+               entry_count;
+    }
+    static constexpr std::size_t entry_count = 256;
+    std::array<Entry, entry_count> entries_{};
+};
+
+template <class Lexer>
+void skip_same_plain(Reading<Lexer>& in, Reading<Lexer>& out, InertWords& inert_words)
+{
+    if (!in.idle() || !out.idle())
+        return;
+    Lexer& lexer_a = in.lexer();
+    Lexer& lexer_b = out.lexer();
+    if (!lexer_a.takes_plain() || !lexer_b.takes_plain())
+        return;
+    PlainSide<Lexer> a{lexer_a,
+                       in,
+                       lexer_a.text(),
+                       lexer_a.position(),
+                       lexer_a.line_start(),
+                       lexer_a.at_line_start(),
+                       lexer_a.in_mid_line(),
+                       in.passes_space() && lexer_a.reads_spaces()};
+    PlainSide<Lexer> b{lexer_b,
+                       out,
+                       lexer_b.text(),
+                       lexer_b.position(),
+                       lexer_b.line_start(),
+                       lexer_b.at_line_start(),
+                       lexer_b.in_mid_line(),
+                       out.passes_space() && lexer_b.reads_spaces()};
+    const std::size_t start = a.pos;
+    for (;;) {
+        // The common case first: the same plain character on both sides.
+        std::size_t i = a.pos, j = b.pos;
+        while (i < a.text.size() && j < b.text.size() && a.text[i] == b.text[j] &&
+               lexer_a.is_plain(static_cast<unsigned char>(a.text[i])) &&
+               lexer_b.is_plain(static_cast<unsigned char>(b.text[j]))) {
+            ++i;
+            ++j;
+        }
+        if (i != a.pos) {
+            a.pos = i;
+            b.pos = j;
+            in.passed_plain(false, false);
+            out.passed_plain(false, false);
+            a.after(false);
+            b.after(false);
+        }
+        typename PlainSide<Lexer>::Step step_a, step_b;
+        if (!a.peek(step_a) || !b.peek(step_b) || step_a.word != step_b.word ||
+            step_a.counted != step_b.counted || step_a.comment != step_b.comment ||
+            step_a.space != step_b.space ||
+            step_a.token != step_b.token ||
+            (step_a.word && !inert_words.inert<Lexer>(step_a.token)))
+            break;
+        a.take(step_a);
+        b.take(step_b);
+    }
+    if (a.pos == start)
+        return;
+    lexer_a.skip_plain(a.pos, a.line_start, a.after_word, a.after_comment);
+    lexer_b.skip_plain(b.pos, b.line_start, b.after_word, b.after_comment);
+}
+
 template <class Lexer>
 std::size_t first_difference(Reading<Lexer> in, Reading<Lexer> out, std::size_t input_size,
                              const ReadingOptions& options)
 {
     ReadingToken a{}, b{};
+    InertWords inert_words;
     for (;;) {
+        skip_same_plain(in, out, inert_words);
         bool has_a = in.next(a);
         bool has_b = out.next(b);
         if (!has_a && !has_b)

@@ -164,6 +164,31 @@ TEST_F(Verify, WhiteSpaceAsTeXReadsIt)
     });
 }
 
+// Long stretches that read alike are compared without making their tokens;
+// what follows such a stretch must read as if every token had been made.
+TEST_F(Verify, AfterStretchesThatReadAlike)
+{
+    check({
+        differs("a letter late in a run of words", "one two three four", "one two three fxur", "our"),
+        differs("a break after a run", "alpha beta\n\ngamma", "alpha beta gamma", "\ngamma"),
+        same("line ends and leading blanks inside a run", "a b\n   c d", "a\r\nb c\r\n  d"),
+        differs("spaces count again after math", "$a b$ c d", "$ab$ cd", " d"),
+        differs("a space before a bracket after a word that ended the run", "\\foo x [y]",
+                "\\foo x[y]", " [y]"),
+        same("a space after an optional argument is tolerated", "\\foo[a] {b} c", "\\foo[a]{b} c"),
+        differs("\\verb is no ordinary control word", "{a \\verb|x  y| b}", "{a \\verb|x y| b}",
+                "|x"),
+        differs("a short verb is no ordinary character", "\\MakeShortVerb{\\|} a |x  y| b",
+                "\\MakeShortVerb{\\|} a |x y| b", "|x  y"),
+        differs("a box's text in math reads its spaces", "$\\text{a b}$", "$\\text{ab}$", " b}"),
+        differs("after a comment in a run", "a% note\nb c", "a% note\nbc", " c"),
+        differs("a format-off region after a run", "a b\n% quillfold: off\nx  y\n% quillfold: on\n",
+                "a b\n% quillfold: off\nx y\n% quillfold: on\n", "x  y"),
+        differs("a Texinfo run then a command", "one two @code{x} three", "one two @code{x}three",
+                " three", texinfo),
+    });
+}
+
 TEST_F(Verify, MathMode)
 {
     check({
