@@ -106,6 +106,23 @@ void drop_repeated_files()
     jobs = std::move(kept);
 }
 
+// The order the workers take the files in: the largest first, so that no
+// large file is left to one worker at the end while the others are idle.
+std::vector<std::size_t> work_order()
+{
+    std::vector<std::pair<off_t, std::size_t>> sized;
+    for (std::size_t index = 0; index < jobs.size(); ++index) {
+        struct stat state {};
+        const off_t size = ::stat(jobs[index].path.c_str(), &state) == 0 ? state.st_size : 0;
+        sized.emplace_back(size, index);
+    }
+    std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::size_t> order;
+    for (const auto& [size, index] : sized)
+        order.push_back(index);
+    return order;
+}
+
 // The work of one index, for the workers.
 FileOutcome format_job(std::size_t index)
 {
@@ -170,7 +187,7 @@ int run_file_modes()
         } else {
             if (write_mode)
                 install_replacement_cleanup();
-            run_file_jobs(jobs.size(), format_job, deliver_outcome);
+            run_file_jobs(work_order(), format_job, deliver_outcome);
             if (write_mode)
                 remove_replacement_cleanup();
             status = any_failed ? 2 : any_changed && check_mode ? 1 : 0;

@@ -70,6 +70,9 @@ void install_replacement_cleanup();  // an interrupted run removes its half-writ
 void remove_replacement_cleanup();
 
 // driver/file_workers.cpp: runs work on every index, in several processes
-// when there are several cores, and hands each outcome to deliver in index order.
-// Outcomes are held back while replacements wait for their batch.
-void run_file_jobs(std::size_t count, FileOutcome (*work)(std::size_t), void (*deliver)(std::size_t, FileOutcome&));
+// when there are several cores, and hands each outcome to deliver in index
+// order. Outcomes are held back while replacements wait for their batch.
+// order lists the indices in the order the workers take them (one process
+// alone takes them in index order).
+void run_file_jobs(const std::vector<std::size_t>& order, FileOutcome (*work)(std::size_t),
+                   void (*deliver)(std::size_t, FileOutcome&));

@@ -78,7 +78,7 @@ void take_records(std::string& received, std::map<std::size_t, FileOutcome>& arr
 
 // A worker: formats the files whose indices it takes until none is left.
 // Outcomes wait while their replacements wait for the batch's commit.
-[[noreturn]] void work_until_done(std::atomic<std::size_t>& next, std::size_t count, int fd,
+[[noreturn]] void work_until_done(std::atomic<std::size_t>& next, const std::vector<std::size_t>& order, int fd,
                                   FileOutcome (*work)(std::size_t))
 {
     std::vector<std::pair<std::size_t, FileOutcome>> held;
@@ -90,9 +90,10 @@ void take_records(std::string& received, std::map<std::size_t, FileOutcome>& arr
         held.clear();
     };
     while (sending) {
-        const std::size_t index = next.fetch_add(1);
-        if (index >= count)
+        const std::size_t turn = next.fetch_add(1);
+        if (turn >= order.size())
             break;
+        const std::size_t index = order[turn];
         held.emplace_back(index, work(index));
         if (!replacements_waiting() || replacement_batch_full())
             send_held();
@@ -151,8 +152,10 @@ struct SharedCounter {
 
 // Formats every index, in this process when one core (or one file) is all
 // there is, else in one worker per core.
-void run_file_jobs(std::size_t count, FileOutcome (*work)(std::size_t), void (*deliver)(std::size_t, FileOutcome&))
+void run_file_jobs(const std::vector<std::size_t>& order, FileOutcome (*work)(std::size_t),
+                   void (*deliver)(std::size_t, FileOutcome&))
 {
+    const std::size_t count = order.size();
     const std::size_t worker_count = std::min<std::size_t>(usable_cores(), count);
     SharedCounter counter;
     if (counter.next == nullptr) {
@@ -182,7 +185,7 @@ void run_file_jobs(std::size_t count, FileOutcome (*work)(std::size_t), void (*d
             ::close(ends[0]);
             for (const Worker& other : workers)
                 ::close(other.fd);
-            work_until_done(*counter.next, count, ends[1], work);
+            work_until_done(*counter.next, order, ends[1], work);
         }
         ::close(ends[1]);
         workers.push_back({pid, ends[0], {}});
