@@ -39,8 +39,6 @@ TokenHook after_token_hook = idle_hook;
 // The characters of a comment that need a look of their own: those that the
 // nesting counters count, and the escapes that keep the next one from counting.
 constexpr StopSet comment_stops = make_stop_set("{}[]()\\@");
-// Copying as written stops only at line ends.
-constexpr StopSet line_end_stops = make_stop_set("");
 
 namespace {
 
@@ -520,12 +518,8 @@ void do_comment()
         out_char(c);
         previous = c;
         // The text up to the next character that counts or escapes goes at once.
-        const std::string_view run = plain_input_run(comment_stops);
-        if (!run.empty()) {
-            out_plain_run(run);
-            previous = static_cast<unsigned char>(run.back());
-            take_input_run(run.size());
-        }
+        if (const int last = copy_input_run(comment_stops); last >= 0)
+            previous = last;
         c = get_char();
     }
     if (c == '\n') {
@@ -537,6 +531,21 @@ void do_comment()
     in_comment = 0;
 }
 
+// Writes the run of input read ahead before the next line end or byte of
+// stops, as it stands, and takes it: where nothing in a run needs a look of
+// its own, a copying loop takes it at once. Returns its last byte, or -1
+// when there was no run.
+int copy_input_run(const StopSet& stops)
+{
+    const std::string_view run = plain_input_run(stops);
+    if (run.empty())
+        return -1;
+    out_plain_run(run);
+    const int last = static_cast<unsigned char>(run.back());
+    take_input_run(run.size());
+    return last;
+}
+
 // After \obeylines and its kin: the command, then all remaining input as
 // written. Every line end and blank counts there, so nothing wraps and no
 // line is indented; only the blanks at line ends go.
@@ -546,12 +555,8 @@ void copy_rest_verbatim()
     no_wrap = 1;
     for (;;) {
         // A run without line ends is written at once: nothing in it wraps.
-        const std::string_view run = plain_input_run(line_end_stops);
-        if (!run.empty()) {
-            out_plain_run(run);
-            take_input_run(run.size());
+        if (copy_input_run(line_end_stops) >= 0)
             continue;
-        }
         const int c = get_char();
         if (c == end_of_input)
             break;

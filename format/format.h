@@ -2,6 +2,7 @@
 #pragma once
 
 #include "driver/settings.h"
+#include "scanner/scanner.h"
 
 #include <string_view>
 
@@ -147,6 +148,7 @@ void do_ampersand();
 void paragraph_end();
 void do_comment();
 void copy_rest_verbatim();
+int copy_input_run(const StopSet& stops);   // a run of input up to a line end or stop, as written; its last byte or -1
 void do_cite();
 void do_footnote();
 void do_newline_before();

@@ -378,9 +378,6 @@ void keep_blank_line_after_copied_line()
 
 // Copies the rest of the input line and ends the output line. The copied text
 // is an argument that its command reads up to the line end (a Texinfo title,
-// Copying a line as written stops only at its end.
-constexpr StopSet copy_stops = make_stop_set("");
-
 // item or block argument), so it is never broken across lines.
 void copy_line_rest()
 {
@@ -388,12 +385,8 @@ void copy_line_rest()
     int c = end_of_input;
     for (;;) {
         // A run without line ends is written at once: nothing in it wraps.
-        const std::string_view run = plain_input_run(copy_stops);
-        if (!run.empty()) {
-            out_plain_run(run);
-            take_input_run(run.size());
+        if (copy_input_run(line_end_stops) >= 0)
             continue;
-        }
         c = get_char();
         if (c == end_of_input || c == '\n')
             break;

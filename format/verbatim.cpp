@@ -227,14 +227,8 @@ void copy_until_end()
     // match it: such runs go at once.
     const StopSet end_start = make_stop_set(std::string_view(end_string).substr(0, 1));
     for (;;) {
-        if (matched == 0 && !end_string.empty()) {
-            const std::string_view run = plain_input_run(end_start);
-            if (!run.empty()) {
-                out_plain_run(run);
-                take_input_run(run.size());
-                continue;
-            }
-        }
+        if (matched == 0 && !end_string.empty() && copy_input_run(end_start) >= 0)
+            continue;
         int c = get_char();
         if (matched == end_string.size()) {
             close_verbatim_copy(c);

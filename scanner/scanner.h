@@ -32,6 +32,8 @@ constexpr StopSet make_stop_set(std::string_view stops)
         set[static_cast<unsigned char>(c)] = true;
     return set;
 }
+// Copying as written stops only at line ends.
+inline constexpr StopSet line_end_stops = make_stop_set("");
 std::string_view plain_input_run(const StopSet& stops);
 void take_input_run(std::size_t n);      // n characters of the run just given
 void retake_token(std::string_view text);  // text becomes the token again, before what was given back
