@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <array>
-#include <memory>
 #include <sys/types.h>
 #include <string>
 #include <vector>
@@ -24,12 +23,16 @@ ssize_t append_to_text(void* text, const char* bytes, std::size_t size)
 
 constexpr cookie_io_functions_t text_functions{nullptr, append_to_text, nullptr, nullptr};
 
-// A stream whose writes go to the end of a text, from one buffer of its own.
+// The streams' buffers, made once for the process rather than per file.
+using StreamBuffer = std::array<char, 1 << 16>;
+StreamBuffer output_buffer;
+StreamBuffer diagnostics_buffer;
+
+// A stream whose writes go to the end of a text, through a buffer of its own.
 struct TextStream {
     FILE* stream = nullptr;
-    std::array<char, 1 << 16> buffer;
 
-    explicit TextStream(std::string& text)
+    TextStream(std::string& text, StreamBuffer& buffer)
     {
         stream = fopencookie(&text, "w", text_functions);
         if (stream != nullptr)
@@ -56,9 +59,9 @@ int run_captured(const std::vector<std::string>& arguments, std::string& output,
     argv.push_back(nullptr);
     const int argc = static_cast<int>(words.size());
 
-    const auto caught_output = std::make_unique<TextStream>(output);
-    const auto caught_diagnostics = std::make_unique<TextStream>(diagnostics);
-    if (caught_output->stream == nullptr || caught_diagnostics->stream == nullptr) {
+    TextStream caught_output(output, output_buffer);
+    TextStream caught_diagnostics(diagnostics, diagnostics_buffer);
+    if (caught_output.stream == nullptr || caught_diagnostics.stream == nullptr) {
         diagnostics += "quillfold: no memory for the formatted text\n";
         last_run_outcome = RunOutcome{true, false, false};
         return 2;
@@ -67,17 +70,17 @@ int run_captured(const std::vector<std::string>& arguments, std::string& output,
     std::fflush(stderr);
     FILE* const real_output = stdout;
     FILE* const real_diagnostics = stderr;
-    stdout = caught_output->stream;
-    stderr = caught_diagnostics->stream;
+    stdout = caught_output.stream;
+    stderr = caught_diagnostics.stream;
 
     const int status = run_quillfold(argc, argv.data());
 
     stdout = real_output;
     stderr = real_diagnostics;
     // Closing a stream writes what its buffer still holds.
-    std::fclose(caught_output->stream);
-    caught_output->stream = nullptr;
-    std::fclose(caught_diagnostics->stream);
-    caught_diagnostics->stream = nullptr;
+    std::fclose(caught_output.stream);
+    caught_output.stream = nullptr;
+    std::fclose(caught_diagnostics.stream);
+    caught_diagnostics.stream = nullptr;
     return status;
 }

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -27,9 +28,6 @@ bool diff_mode = false;
 
 namespace {
 
-constexpr std::string_view check_option = "--check";
-constexpr std::string_view write_option = "--write";
-constexpr std::string_view diff_option = "--diff";
 
 // The state of the modes' own run, apart from the runs of the files.
 std::vector<FileJob> jobs;
@@ -58,13 +56,13 @@ bool read_mode_options(int argc, char** argv)
         if (!is_option_argument(argument))
             continue;
         const std::string_view word{argument};
-        if (word == check_option)
+        if (word == "--check")
             check_mode = true;
-        else if (word == write_option)
+        else if (word == "--write")
             write_mode = true;
-        else if (word == diff_option)
+        else if (word == "--diff")
             diff_mode = check_mode = true;
-        else if ((word == "-l" || word == "-L" || word == "/l" || word == "/L") && i + 1 < argc)
+        else if (is_log_option(word) && i + 1 < argc)
             log_file = argv[i + 1];
         if (option_takes_value(argument))
             ++i;
@@ -86,36 +84,29 @@ bool read_mode_options(int argc, char** argv)
     return true;
 }
 
-// A file named twice (a.tex and ./a.tex, or a file and its folder) is
-// replaced once: two workers writing one file would race, and the second
-// would find it changed since it read it. The first naming keeps its place.
-void drop_repeated_files()
+// Looks at every file once: in --write, a file named twice (a.tex and
+// ./a.tex, or a file and its folder) is kept under its first naming only, as
+// two workers writing one file would race and the second would find it
+// changed since it read it. Returns the order the workers take the files in:
+// the largest first, so that no large file is left to one worker at the end
+// while the others are idle.
+std::vector<std::size_t> prepare_jobs()
 {
-    std::vector<std::pair<dev_t, ino_t>> seen;
+    std::set<std::pair<dev_t, ino_t>> seen;
     std::vector<FileJob> kept;
+    std::vector<std::pair<off_t, std::size_t>> sized;
     for (FileJob& job : jobs) {
         struct stat state {};
+        off_t size = 0;
         if (job.problem.empty() && ::stat(job.path.c_str(), &state) == 0) {
-            const std::pair<dev_t, ino_t> identity{state.st_dev, state.st_ino};
-            if (std::find(seen.begin(), seen.end(), identity) != seen.end())
+            if (write_mode && !seen.insert({state.st_dev, state.st_ino}).second)
                 continue;
-            seen.push_back(identity);
+            size = state.st_size;
         }
+        sized.emplace_back(size, kept.size());
         kept.push_back(std::move(job));
     }
     jobs = std::move(kept);
-}
-
-// The order the workers take the files in: the largest first, so that no
-// large file is left to one worker at the end while the others are idle.
-std::vector<std::size_t> work_order()
-{
-    std::vector<std::pair<off_t, std::size_t>> sized;
-    for (std::size_t index = 0; index < jobs.size(); ++index) {
-        struct stat state {};
-        const off_t size = ::stat(jobs[index].path.c_str(), &state) == 0 ? state.st_size : 0;
-        sized.emplace_back(size, index);
-    }
     std::stable_sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::size_t> order;
     for (const auto& [size, index] : sized)
@@ -156,8 +147,7 @@ bool file_mode_requested()
         const char* argument = argument_vector[i];
         if (!is_option_argument(argument))
             continue;
-        const std::string_view word{argument};
-        if (word == check_option || word == write_option || word == diff_option)
+        if (is_mode_word(argument))
             return true;
         if (option_takes_value(argument))
             ++i;
@@ -179,15 +169,14 @@ int run_file_modes()
     int status = 2;
     if (read_mode_options(argc, argv)) {
         jobs = collect_file_jobs(argc, argv);
-        if (write_mode)
-            drop_repeated_files();
+        const std::vector<std::size_t> order = prepare_jobs();
         if (jobs.empty()) {
             mode_message(write_mode ? "--write needs files or folders to format"
                                     : "--check needs files or folders to check");
         } else {
             if (write_mode)
                 install_replacement_cleanup();
-            run_file_jobs(work_order(), format_job, deliver_outcome);
+            run_file_jobs(order, format_job, deliver_outcome);
             if (write_mode)
                 remove_replacement_cleanup();
             status = any_failed ? 2 : any_changed && check_mode ? 1 : 0;

@@ -35,6 +35,8 @@ struct FileOutcome {
 
 // driver/file_walk.cpp: the command line as a list of files.
 std::vector<FileJob> collect_file_jobs(int argc, char** argv);
+bool is_mode_word(std::string_view argument);    // --check, --write or --diff
+bool is_log_option(std::string_view argument);   // -l in any of its spellings
 bool is_texinfo_file_name(std::string_view path);
 
 // driver/file_run.cpp: one file, read, formatted, compared, and named, shown

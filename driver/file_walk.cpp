@@ -41,10 +41,6 @@ bool is_hidden(const fs::path& path)
     return name.size() > 1 && name[0] == '.' && name != "..";
 }
 
-bool is_log_option(std::string_view word)
-{
-    return word == "-l" || word == "-L" || word == "/l" || word == "/L";
-}
 
 // Adds the TeX-family files under folder, in the order of their paths.
 // Symbolic links met on the way are not followed: a link to a folder could
@@ -83,6 +79,18 @@ void walk_folder(const std::string& folder, const std::vector<std::string>& opti
 
 } // namespace
 
+// The arguments that choose a per-file mode.
+bool is_mode_word(std::string_view argument)
+{
+    return std::find(std::begin(mode_words), std::end(mode_words), argument) != std::end(mode_words);
+}
+
+// -l, whose file the modes write themselves.
+bool is_log_option(std::string_view argument)
+{
+    return argument == "-l" || argument == "-L" || argument == "/l" || argument == "/L";
+}
+
 // Whether a file is Texinfo by its name, and formatted as -@ asks.
 bool is_texinfo_file_name(std::string_view path)
 {
@@ -101,7 +109,7 @@ std::vector<FileJob> collect_file_jobs(int argc, char** argv)
         const std::string_view argument{argv[i]};
         if (is_option_argument(argv[i])) {
             const bool takes_value = option_takes_value(argv[i]) && i + 1 < argc;
-            if (std::find(std::begin(mode_words), std::end(mode_words), argument) != std::end(mode_words))
+            if (is_mode_word(argument))
                 continue;
             if (is_log_option(argument)) {
                 i += takes_value ? 1 : 0;

@@ -237,14 +237,14 @@ TEST(LineEnds, EachFileKeepsItsOwnInPlaceAndStandardOutputTakesCrLf)
 
 TEST(WriteMode, ReplacesChangedFilesKeepingPermissionsAndLinks)
 {
-    RunSpec spec;
-    spec.args = {"--write", "private.tex", "link.tex", "ok.tex"};
-    spec.files = {{"private.tex", unformatted}, {"real/target.tex", unformatted}, {"ok.tex", formatted}};
-    spec.in_child = [] {
+    RunSpec request;
+    request.args = {"--write", "private.tex", "link.tex", "ok.tex"};
+    request.files = {{"private.tex", unformatted}, {"real/target.tex", unformatted}, {"ok.tex", formatted}};
+    request.in_child = [] {
         ::chmod("private.tex", 0640);
         ::symlink("real/target.tex", "link.tex");
     };
-    RunResult r = run_quillfold(spec);
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "");
@@ -284,10 +284,10 @@ TEST(WriteMode, AFileThatStopsTheRunIsLeftAsItWas)
 
 TEST(WriteMode, AReadOnlyFolderLeavesTheFileIntact)
 {
-    RunSpec spec;
-    spec.args = {"--write", "locked/bad.tex"};
-    spec.files = {{"locked/bad.tex", unformatted}};
-    spec.in_child = [] {
+    RunSpec request;
+    request.args = {"--write", "locked/bad.tex"};
+    request.files = {{"locked/bad.tex", unformatted}};
+    request.in_child = [] {
         ::chmod("locked", 0555);
         // The superuser writes anywhere: the run is made as nobody.
         if (::geteuid() == 0) {
@@ -298,7 +298,7 @@ TEST(WriteMode, AReadOnlyFolderLeavesTheFileIntact)
                 ::_exit(125);
         }
     };
-    RunResult r = run_quillfold(spec);
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quillfold: locked/bad.tex: cannot be written: Permission denied; left as it was\n");
     EXPECT_EQ(in_folder(r, "locked/bad.tex"), unformatted);
@@ -313,14 +313,14 @@ TEST(WriteMode, AFileSizeLimitLeavesTheFileIntact)
     for (int i = 0; i < 60; ++i)
         long_text += "word  ";
     long_text += "\n";
-    RunSpec spec;
-    spec.args = {"--write", "big.tex"};
-    spec.files = {{"big.tex", long_text}};
-    spec.in_child = [] {
+    RunSpec request;
+    request.args = {"--write", "big.tex"};
+    request.files = {{"big.tex", long_text}};
+    request.in_child = [] {
         const rlimit limit{200, 200};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     };
-    RunResult r = run_quillfold(spec);
+    RunResult r = run_quillfold(request);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "quillfold: big.tex: cannot be written: File too large; left as it was\n");
     EXPECT_EQ(in_folder(r, "big.tex"), long_text);
@@ -333,10 +333,10 @@ TEST(WriteMode, WalksFoldersAndIsStableOnItsOwnOutput)
         {"doc/a.tex", "\\section{One}  Text  here.\n\\begin{itemize}\n\\item  x\n\\end{itemize}\n"},
         {"doc/b.texi", "@node Top\n@top Manual\n\nSome   text.\n"},
     };
-    RunSpec spec;
-    spec.args = {"--write", "doc"};
-    spec.files = files;
-    RunResult first = run_quillfold(spec);
+    RunSpec request;
+    request.args = {"--write", "doc"};
+    request.files = files;
+    RunResult first = run_quillfold(request);
     EXPECT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(in_folder(first, "doc/b.texi"), "@node Top\n@top Manual\n\nSome text.\n");
     // What --write wrote, --check finds formatted.
