@@ -1,5 +1,6 @@
 // The one place where a run ends before its end.
 #include "driver/driver.h"
+#include "format/format.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 // outside a run ends the process as before.
 void end_process(int status)
 {
+    hand_finished_output_to_stdio();
     std::fflush(stdout);
     std::fflush(stderr);
     if (run_in_progress)

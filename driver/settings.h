@@ -54,8 +54,11 @@ inline std::string_view token_text() { return {yytext, static_cast<std::size_t>(
 
 // ---- Output line (format/output_line.cpp) --------------------------------
 
+// The line being built: output_line_size characters from output_line on.
+// It stands in a larger block behind the finished lines that wait to be
+// written (format/output_line.cpp), so it moves when a line is finished.
 constexpr int output_line_size = 2048;
-extern char output_line[output_line_size];
+extern char* output_line;
 extern int output_length;
 extern int in_comment;              // a comment or the banner is being copied
 extern int no_wrap;                 // verbatim material is being copied

@@ -14,6 +14,7 @@ void out_string(std::string_view text);
 void flush_output_line();
 void start_indented_line();
 void finish_output();                // fflush standard output; a failure is fatal
+void hand_finished_output_to_stdio();   // before stdio is flushed on the way out
 void reset_output_line();
 
 // The routines below run for nearly every token, so they are defined here,

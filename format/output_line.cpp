@@ -4,7 +4,9 @@
 // the first blank that arrives once the line holds line_width characters, ends
 // every line with CR LF, hides the line end after an open brace behind '%',
 // trims trailing blanks, and starts each new line at the indentation of the
-// current environment depth. One finished line is handed to stdio at a time.
+// current environment depth. Finished lines stay where they were built, in a
+// block of their own, and go to stdio a block at a time: a call to fwrite
+// for every line cost more than the formatting of a short line.
 #include "format/format.h"
 
 #include "driver/driver.h"
@@ -14,7 +16,15 @@
 #include <cstdio>
 #include <cstring>
 
-char output_line[output_line_size];
+namespace {
+
+// The finished lines that wait to be written, then the line being built.
+constexpr std::size_t output_block_size = 64 * 1024;
+char output_block[output_block_size];
+
+} // namespace
+
+char* output_line = output_block;
 int output_length = 0;
 int in_comment = 0;
 int no_wrap = 0;
@@ -52,6 +62,29 @@ constexpr const char* output_failure_message = "output failure: perhaps disk ful
     fatal_error(output_failure_message);
 }
 
+// Hands the finished lines of the block to stdio and moves the line being
+// built (its NUL too) to the start of the block; false when stdio fails.
+bool hand_over_block()
+{
+    const auto finished = static_cast<std::size_t>(output_line - output_block);
+    const bool written = finished == 0 || std::fwrite(output_block, 1, finished, stdout) == finished;
+    std::memmove(output_block, output_line, static_cast<std::size_t>(output_length) + 1);
+    output_line = output_block;
+    return written;
+}
+
+// Leaves the first count characters of the line behind it in the block as
+// finished output; the rest, and the NUL, stay at the start of the line.
+void finish_line_head(int count)
+{
+    if (verify_reading)
+        record_output(output_line, static_cast<std::size_t>(count));
+    output_line += count;
+    output_length -= count;
+    if (output_block + output_block_size - output_line < output_line_size && !hand_over_block())
+        report_output_failure();
+}
+
 // Whether the line ends in an open brace whose line end TeX would read as a space.
 bool line_ends_in_open_brace()
 {
@@ -71,11 +104,8 @@ void flush_line_piece()
 {
     const int head = output_length - kept_tail;
     if (!output_failed) {
-        const auto length = static_cast<std::size_t>(head);
-        if (std::fwrite(output_line, 1, length, stdout) != length)
-            report_output_failure();
-        if (verify_reading)
-            record_output(output_line, length);
+        finish_line_head(head);
+        return;
     }
     std::memmove(output_line, output_line + head, kept_tail);
     output_length = kept_tail;
@@ -187,19 +217,30 @@ void flush_output_line()
     if (output_length <= 0)
         return;
     if (!output_failed) {
-        const auto length = static_cast<std::size_t>(output_length);
-        if (std::fwrite(output_line, 1, length, stdout) != length)
-            report_output_failure();
-        if (verify_reading)
-            record_output(output_line, length);
+        output_line[output_length] = '\0';
+        finish_line_head(output_length);
         if (!first_line_written) {
             first_line_written = true;
-            if (std::fflush(stdout) != 0)
+            if (!hand_over_block() || std::fflush(stdout) != 0)
                 report_output_failure();
         }
+        return;
     }
     output_length = 0;
     output_line[0] = '\0';
+}
+
+// Hands every finished line to stdio, before stdio is flushed; the line
+// being built stays. After a failure, what is left is not written.
+void hand_finished_output_to_stdio()
+{
+    if (output_failed) {
+        std::memmove(output_block, output_line, static_cast<std::size_t>(output_length) + 1);
+        output_line = output_block;
+        return;
+    }
+    if (!hand_over_block())
+        output_failed = true;
 }
 
 // Starts the next line at the indentation column.
@@ -214,7 +255,7 @@ void finish_output()
 {
     if (output_failed)
         return;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+    if (!hand_over_block() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
         report_output_failure();
 }
 
@@ -224,6 +265,7 @@ void finish_output()
 void reset_output_line()
 {
     std::clearerr(stdout);
+    output_line = output_block;
     output_length = 0;
     output_line[0] = '\0';
     in_comment = 0;

@@ -11,8 +11,11 @@
 #include "driver/settings.h"
 #include "format/format.h"
 #include "format/short_verb.h"
+#include "scanner/text_blocks.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -53,6 +56,84 @@ constexpr std::array<bool, 256> run_enders = [] {
         bytes[b] = !run_bytes[b];
     return bytes;
 }();
+
+// Eight bytes at once, as one number, for the word scan below. Each test
+// marks the high bit of the bytes it finds; a borrow may mark bytes above the
+// first one found, never below it, so the lowest mark of all the tests
+// together is the first byte that any of them finds.
+constexpr std::uint64_t every_byte = 0x0101010101010101u;
+constexpr std::uint64_t high_bits = every_byte * 0x80;
+
+// Marks the bytes below n (n <= 128).
+constexpr std::uint64_t bytes_below(std::uint64_t x, unsigned n)
+{
+    return (x - every_byte * n) & ~x & high_bits;
+}
+
+// Marks the bytes equal to c.
+constexpr std::uint64_t bytes_equal(std::uint64_t x, unsigned c)
+{
+    return bytes_below(x ^ (every_byte * c), 1);
+}
+
+// Marks the bytes strictly between low and high (low < high <= 128).
+constexpr std::uint64_t bytes_between(std::uint64_t x, unsigned low, unsigned high)
+{
+    const std::uint64_t low7 = x & every_byte * 127;
+    return (every_byte * (127 + high) - low7) & ~x & (low7 + every_byte * (127 - low)) & high_bits;
+}
+
+// Marks every byte that ends a word (those that are no word byte), and a
+// few rare bytes besides: control characters and '|'.
+constexpr std::uint64_t word_stops(std::uint64_t x)
+{
+    return bytes_below(x, ' ' + 1) | bytes_between(x, '$' - 1, '&' + 1) | bytes_between(x, '(' - 1, ')' + 1) |
+           bytes_equal(x, '<') | bytes_equal(x, '@') | bytes_between(x, '[' - 1, '_' + 1) |
+           bytes_between(x, '{' - 1, '}' + 1);
+}
+
+// Whether word_stops marks every byte that ends a word, alone and among others.
+constexpr bool word_stops_mark_word_ends()
+{
+    for (unsigned b = 0; b < 256; ++b) {
+        for (unsigned before = 'a'; before <= 'b'; ++before) {
+            const std::uint64_t x = every_byte * before + (std::uint64_t{b} << 24) - (std::uint64_t{before} << 24);
+            const std::uint64_t marks = word_stops(x);
+            if (!word_bytes[b] && (marks == 0 || std::countr_zero(marks) / 8 != 3))
+                return false;
+            if (word_bytes[b] && marks != 0 && std::countr_zero(marks) / 8 < 3)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(word_stops_mark_word_ends(), "the word scan must stop at every byte that ends a word");
+
+// The end of a word: the first byte from r on that is no word byte. Words
+// are short and of every length, so a byte-by-byte loop mispredicts its exit
+// about once a word; where eight bytes lie inside the data they are tested
+// together, and the first byte marked is looked at alone (a rare byte that
+// is marked but goes on the word sends the scan on from there).
+inline char* word_end(char* r, const char* data_end)
+{
+    while (data_end - r >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, r, 8);
+        const std::uint64_t marks = word_stops(x);
+        if (marks == 0) {
+            r += 8;
+            continue;
+        }
+        r += std::countr_zero(marks) / 8;
+        if (!word_bytes[static_cast<unsigned char>(*r)])
+            return r;
+        ++r;
+    }
+    while (word_bytes[static_cast<unsigned char>(*r)])
+        ++r;
+    return r;
+}
+static_assert(std::endian::native == std::endian::little, "the word scan counts bytes from the low end");
 
 // The rules and their actions that the fast path stands in for.
 constexpr int blank_rule = 88;              // {SP}+: blanks(), that is note_blanks and do_blanks
@@ -256,6 +337,90 @@ inline void copy_word(char* to, const char* from, std::size_t n)
     }
 }
 
+// Copies a span of n bytes into the output line, in blocks of 16 where the
+// line (room bytes left in it) and the storage (data bytes left in it, and
+// its two end markers) allow the last block to reach past the span: spans
+// are short, and a call to memcpy costs more than the copy.
+inline void copy_span(char* to, const char* from, int n, int room, int data)
+{
+    if (n + 16 > room || n + 14 > data) {
+        std::memcpy(to, from, static_cast<std::size_t>(n));
+        return;
+    }
+    for (int i = 0; i < n; i += 16)
+        std::memcpy(to + i, from + i, 16);
+}
+
+// From a word start p on a line that holds text: the words with one blank
+// between them that the loop below would take one at a time, each written as
+// it stands and each blank inline, within room columns. The span ends at the
+// first event: a byte that stops a word, or a blank that follows a sentence
+// mark or a blank or comes before no word start. The word before the event
+// is taken when it ends there; one that runs into a NUL (the end of the data,
+// maybe) or a break character, or past room, is left with the rest, and so
+// is all that lies too near the end of the data to be looked at in blocks.
+// Returns the end of the span (p when nothing is taken), counts its tokens,
+// and points last_start at its last one.
+inline char* take_plain_span(char* p, const char* data_end, int room, char*& last_start)
+{
+    using namespace text_blocks;
+    if (room < 1)
+        return p;
+    // Bytes 1 to stride of a block are decided; byte 0 is looked back at, the last one ahead.
+    constexpr int stride = block_size - 2;
+    constexpr unsigned decided = ((1u << stride) - 1) << 1;
+    char* const limit = p + room;   // the last place an event may stand
+    char* block = p - 1;
+    char* last_blank = nullptr;
+    int blanks = 0;
+    // Takes the blanks of a block among bits, the blanks before where the scan stops.
+    auto count_blanks = [&](unsigned bits) {
+        if (bits != 0) {
+            blanks += count_bits(bits);
+            last_blank = block + (31 - std::countl_zero(bits));
+        }
+    };
+    char* event = nullptr;   // the first event, if one was found
+    for (;;) {
+        // The block and the byte after it must lie within the storage.
+        if (data_end - block < stride)
+            break;
+        const BlockMasks m = classify_block(block);
+        const unsigned no_word_start = m.stops | m.blanks | m.marks;
+        const unsigned bad_blanks = m.blanks & (((m.marks | m.blanks) << 1) | (no_word_start >> 1));
+        const unsigned good_blanks = m.blanks & ~bad_blanks & decided;
+        unsigned events = (m.stops | bad_blanks) & decided;
+        const std::ptrdiff_t to_limit = limit - block;
+        if (to_limit <= stride)
+            events &= (2u << to_limit) - 1;
+        if (events != 0) {
+            const int at = std::countr_zero(events);
+            count_blanks(good_blanks & ((1u << at) - 1));
+            event = block + at;
+            break;
+        }
+        if (to_limit <= stride) {
+            count_blanks(good_blanks & ((1u << to_limit) - 1));
+            break;
+        }
+        count_blanks(good_blanks);
+        block += stride;
+    }
+    char* end;
+    if (event != nullptr && run_enders[static_cast<unsigned char>(*event)]) {
+        end = event;
+        token_serial += 2 * blanks + 1;
+        last_start = last_blank != nullptr ? last_blank + 1 : p;
+    } else {
+        if (last_blank == nullptr)
+            return p;
+        end = last_blank + 1;
+        token_serial += 2 * blanks;
+        last_start = last_blank;
+    }
+    return end;
+}
+
 } // namespace
 
 // After a token has been handled: takes the blanks, words and single line
@@ -279,6 +444,7 @@ void continue_plain_text()
         return;
     char* p = scan_position;
     *p = hold_char;
+    const char* const data_end = b.storage + char_count;
     char* last_start = nullptr;
     // Words and blanks move neither the environment depth nor the width, so
     // the indentation stays while they are taken; a math shift may open or
@@ -295,11 +461,22 @@ void continue_plain_text()
     for (;;) {
         const ByteKind kind = byte_kinds[static_cast<unsigned char>(*p)];
         if (kind == word_start) {
+            // Words with one plain blank between them, as many as fit on the
+            // line: written as they stand, at once.
+            if (!b.line_blank && length >= indent) {
+                char* const taken = take_plain_span(p, data_end, last_column - length, last_start);
+                if (taken != p) {
+                    copy_span(output_line + length, p, static_cast<int>(taken - p),
+                              output_line_size - length, static_cast<int>(data_end - p));
+                    length += static_cast<int>(taken - p);
+                    begins_line = false;
+                    p = taken;
+                    continue;
+                }
+            }
             // A word: the whole run, which must end short of a NUL (the end
             // of the data, maybe) and hold no break character.
-            char* r = p + 1;
-            while (word_bytes[static_cast<unsigned char>(*r)])
-                ++r;
+            char* r = word_end(p + 1, data_end);
             if (!run_enders[static_cast<unsigned char>(*r)])
                 break;
             ++token_serial;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -18,10 +19,12 @@ struct Text {
     std::string expected;
 };
 
-// A paragraph of count words of 1 to 12 letters and digits, some ending in
+// A paragraph of count words of 3 to 12 letters and digits, some ending in
 // '.' or ','; between them one or more blanks, a tab, a line feed or CR LF.
+// With varied, words are 1 to 40 bytes long, may hold a letter of two UTF-8
+// bytes, and end in any of . , ; : ! ?, of which . : ! ? end a sentence.
 // The expected output is the filled paragraph at width.
-Text paragraph(int count, int width, std::uint32_t seed)
+Text paragraph(int count, int width, std::uint32_t seed, bool varied = false)
 {
     auto next = [&seed](std::uint32_t n) {
         seed = seed * 1103515245u + 12345u;
@@ -33,11 +36,17 @@ Text paragraph(int count, int width, std::uint32_t seed)
     bool sentence_end = false;
     for (int i = 0; i < count; ++i) {
         std::string word;
-        const std::uint32_t length = 3 + next(10);
-        for (std::uint32_t k = 0; k < length; ++k)
-            word += letters[next(static_cast<std::uint32_t>(letters.size()))];
+        const std::uint32_t length = varied ? 1 + next(40) : 3 + next(10);
+        for (std::uint32_t k = 0; k < length; ++k) {
+            if (varied && k > 0 && next(30) == 0)
+                word += "\xc3\xa9";
+            else
+                word += letters[next(static_cast<std::uint32_t>(letters.size()))];
+        }
         const std::uint32_t mark = next(10);
-        if (mark == 0)
+        if (varied && mark < 6)
+            word += ".,;:!?"[mark];
+        else if (mark == 0)
             word += '.';
         else if (mark == 1)
             word += ',';
@@ -70,7 +79,7 @@ Text paragraph(int count, int width, std::uint32_t seed)
         }
         t.input += word;
         line += word;
-        sentence_end = word.back() == '.';
+        sentence_end = std::string_view(".:!?").find(word.back()) != std::string_view::npos;
     }
     t.input += "\n";
     while (!line.empty() && line.back() == ' ')
@@ -89,6 +98,24 @@ TEST(PlainText, LongParagraphsFillAsWordByWord)
     } cases[] = {{12000, 72, 1}, {12000, 40, 2}, {6000, 20, 3}, {3000, 120, 4}};
     for (const auto& c : cases) {
         const Text t = paragraph(c.words, c.width, c.seed);
+        RunResult r = format_tex(t.input, {"-w", std::to_string(c.width)});
+        EXPECT_EQ(r.out, crlf(t.expected)) << "width " << c.width << ", seed " << c.seed;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+}
+
+TEST(PlainText, LongWordsMarksAndUtf8FillAsWordByWord)
+{
+    // Words longer and shorter than the stretches the fast path looks at in
+    // one go, sentence marks of every kind, and bytes above 127 in words.
+    const struct {
+        int words;
+        int width;
+        std::uint32_t seed;
+    } cases[] = {{9000, 72, 5}, {9000, 33, 6}, {4000, 17, 7}, {3000, 150, 8}};
+    for (const auto& c : cases) {
+        const Text t = paragraph(c.words, c.width, c.seed, true);
         RunResult r = format_tex(t.input, {"-w", std::to_string(c.width)});
         EXPECT_EQ(r.out, crlf(t.expected)) << "width " << c.width << ", seed " << c.seed;
         EXPECT_EQ(r.err, "");

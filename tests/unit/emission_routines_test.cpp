@@ -46,6 +46,8 @@ protected:
     std::string written()
     {
         captured_ = true;
+        // Finished lines wait in the output block until they are handed on.
+        hand_finished_output_to_stdio();
         return ::testing::internal::GetCapturedStdout();
     }
     void capture_again()
@@ -65,8 +67,8 @@ protected:
 private:
     static void reset()
     {
-        output_length = 0;
-        output_line[0] = '\0';
+        // Also drops finished lines that an earlier test left waiting.
+        reset_output_line();
         in_comment = no_wrap = in_tabular = texinfo_mode = 0;
         line_width = 72;
         indent_step = 4;

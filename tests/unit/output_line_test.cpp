@@ -13,8 +13,8 @@ class OutputLine : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        output_length = 0;
-        output_line[0] = '\0';
+        // Also drops finished lines that an earlier test left waiting.
+        reset_output_line();
         in_comment = 0;
         no_wrap = 0;
         texinfo_mode = 0;
@@ -38,6 +38,8 @@ protected:
     std::string written()
     {
         captured_ = true;
+        // Finished lines wait in the output block until they are handed on.
+        hand_finished_output_to_stdio();
         return ::testing::internal::GetCapturedStdout();
     }
     // Starts capturing again after written().
