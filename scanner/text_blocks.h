@@ -5,8 +5,6 @@
 // a fixed stride, so their loads do not wait on the words found in them.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -42,18 +40,17 @@ inline unsigned bits_of(Block lanes)
 #endif
 }
 
-// The number of bits set in a block's mask. std::popcount is a library call
-// on processors without the instruction, which is slower than two lookups.
-inline int count_bits(unsigned mask)
+// The number of bits set in a block's mask, by adding neighbouring counts:
+// std::popcount is a library call on processors without the instruction.
+constexpr int count_bits(unsigned mask)
 {
-    constexpr auto byte_counts = [] {
-        std::array<unsigned char, 256> counts{};
-        for (int b = 0; b < 256; ++b)
-            counts[b] = static_cast<unsigned char>(std::popcount(static_cast<unsigned>(b)));
-        return counts;
-    }();
-    return byte_counts[mask & 0xff] + byte_counts[(mask >> 8) & 0xff];
+    unsigned x = mask & 0xffff;
+    x -= (x >> 1) & 0x5555;
+    x = (x & 0x3333) + ((x >> 2) & 0x3333);
+    x = (x + (x >> 4)) & 0x0f0f;
+    return static_cast<int>((x + (x >> 8)) & 0x1f);
 }
+static_assert(count_bits(0) == 0 && count_bits(0xffff) == 16 && count_bits(0xa5a4) == 7);
 
 // What a block holds, a bit for each byte.
 struct BlockMasks {
