@@ -15,8 +15,11 @@ RunOutcome last_run_outcome;
 
 namespace {
 // Standard output's buffer belongs to the process, not to a run: it is set
-// once, before the first write, as the library allows, and kept.
-char stdout_buffer[1 << 16];
+// once, before the first write, as the library allows, and kept. Formatted
+// lines reach stdio in blocks of their own (format/output_line.cpp), and
+// stdio writes the whole pages of a block straight from it: a small buffer
+// leaves less to copy.
+char stdout_buffer[4096];
 bool stdout_buffer_set = false;
 
 // Set while final_checks runs: a fatal error met in there (a failed last

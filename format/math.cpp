@@ -30,9 +30,12 @@ constexpr std::string_view glued_punctuation = ".,;:!?";
 // The punctuation mark glued to the current delimiter token, or an empty view.
 std::string_view glued_mark()
 {
-    std::string_view token = token_text();
-    bool delimiter = token.starts_with("$") || token.starts_with("\\]") || token.starts_with("\\)");
-    if (!delimiter || token.size() < 2 || glued_punctuation.find(token.back()) == std::string_view::npos)
+    // Looked at for every math shift: the last byte first, which is rarely a mark.
+    const std::string_view token = token_text();
+    if (token.size() < 2 || glued_punctuation.find(token.back()) == std::string_view::npos)
+        return {};
+    const bool delimiter = token[0] == '$' || (token[0] == '\\' && (token[1] == ']' || token[1] == ')'));
+    if (!delimiter)
         return {};
     return token.substr(token.size() - 1);
 }
@@ -151,9 +154,10 @@ void begin_inline_math()
 {
     squeeze_yytext();
     give_back_glued_mark();
-    const std::string token{token_text()};
     inline_math_innermost = true;
     if (display_for_inline) {
+        // The opener's text names the level; the line written first may move it.
+        const std::string token{token_text()};
         math_delimiter_line(delimiter_text(inline_math_open), +1);
         change_environment_level(+1, token);
     } else {

@@ -10,7 +10,8 @@ extern char hold_char;
 extern int char_count;               // working copy of current_buffer->char_count
 extern bool buffer_switched;         // a buffer switch happened since yywrap was last called
 extern bool scanner_started;         // the first-call set-up of yylex has run
-extern unsigned long token_serial;   // counts the tokens matched: tells one token from the next
+extern unsigned long token_serial;   // moves on with the tokens matched: the token right after
+                                     // another has the next serial
 
 enum class RefillResult { continue_scan, last_match, end_of_file };
 

@@ -359,8 +359,10 @@ inline void copy_span(char* to, const char* from, int n, int room, int data)
 // is taken when it ends there; one that runs into a NUL (the end of the data,
 // maybe) or a break character, or past room, is left with the rest, and so
 // is all that lies too near the end of the data to be looked at in blocks.
-// Returns the end of the span (p when nothing is taken), counts its tokens,
-// and points last_start at its last one.
+// Returns the end of the span (p when nothing is taken) and points
+// last_start at its last token. Nothing looks at the serials of the tokens
+// inside a span, only at whether its last one comes right after the token
+// before it: the serial moves by one for a lone word, by two for more.
 inline char* take_plain_span(char* p, const char* data_end, int room, char*& last_start)
 {
     using namespace text_blocks;
@@ -371,16 +373,8 @@ inline char* take_plain_span(char* p, const char* data_end, int room, char*& las
     constexpr unsigned decided = ((1u << stride) - 1) << 1;
     char* const limit = p + room;   // the last place an event may stand
     char* block = p - 1;
-    char* last_blank = nullptr;
-    int blanks = 0;
-    // Takes the blanks of a block among bits, the blanks before where the scan stops.
-    auto count_blanks = [&](unsigned bits) {
-        if (bits != 0) {
-            blanks += count_bits(bits);
-            last_blank = block + (31 - std::countl_zero(bits));
-        }
-    };
-    char* event = nullptr;   // the first event, if one was found
+    char* last_blank = nullptr;   // the span's last blank
+    char* event = nullptr;        // the first event, if one was found
     for (;;) {
         // The block and the byte after it must lie within the storage.
         if (data_end - block < stride)
@@ -388,37 +382,36 @@ inline char* take_plain_span(char* p, const char* data_end, int room, char*& las
         const BlockMasks m = classify_block(block);
         const unsigned no_word_start = m.stops | m.blanks | m.marks;
         const unsigned bad_blanks = m.blanks & (((m.marks | m.blanks) << 1) | (no_word_start >> 1));
-        const unsigned good_blanks = m.blanks & ~bad_blanks & decided;
         unsigned events = (m.stops | bad_blanks) & decided;
         const std::ptrdiff_t to_limit = limit - block;
         if (to_limit <= stride)
             events &= (2u << to_limit) - 1;
+        // The blanks before where the scan stops are the span's.
+        unsigned taken_blanks = m.blanks & ~bad_blanks & decided;
+        if (events != 0)
+            taken_blanks &= (1u << std::countr_zero(events)) - 1;
+        else if (to_limit <= stride)
+            taken_blanks &= (1u << to_limit) - 1;
+        if (taken_blanks != 0)
+            last_blank = block + (31 - std::countl_zero(taken_blanks));
         if (events != 0) {
-            const int at = std::countr_zero(events);
-            count_blanks(good_blanks & ((1u << at) - 1));
-            event = block + at;
+            event = block + std::countr_zero(events);
             break;
         }
-        if (to_limit <= stride) {
-            count_blanks(good_blanks & ((1u << to_limit) - 1));
+        if (to_limit <= stride)
             break;
-        }
-        count_blanks(good_blanks);
         block += stride;
     }
-    char* end;
     if (event != nullptr && run_enders[static_cast<unsigned char>(*event)]) {
-        end = event;
-        token_serial += 2 * blanks + 1;
+        token_serial += last_blank != nullptr ? 2 : 1;
         last_start = last_blank != nullptr ? last_blank + 1 : p;
-    } else {
-        if (last_blank == nullptr)
-            return p;
-        end = last_blank + 1;
-        token_serial += 2 * blanks;
-        last_start = last_blank;
+        return event;
     }
-    return end;
+    if (last_blank == nullptr)
+        return p;
+    token_serial += 2;
+    last_start = last_blank;
+    return last_blank + 1;
 }
 
 } // namespace

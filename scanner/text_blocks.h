@@ -40,18 +40,6 @@ inline unsigned bits_of(Block lanes)
 #endif
 }
 
-// The number of bits set in a block's mask, by adding neighbouring counts:
-// std::popcount is a library call on processors without the instruction.
-constexpr int count_bits(unsigned mask)
-{
-    unsigned x = mask & 0xffff;
-    x -= (x >> 1) & 0x5555;
-    x = (x & 0x3333) + ((x >> 2) & 0x3333);
-    x = (x + (x >> 4)) & 0x0f0f;
-    return static_cast<int>((x + (x >> 8)) & 0x1f);
-}
-static_assert(count_bits(0) == 0 && count_bits(0xffff) == 16 && count_bits(0xa5a4) == 7);
-
 // What a block holds, a bit for each byte.
 struct BlockMasks {
     unsigned blanks;   // ' '

@@ -39,14 +39,4 @@ TEST(TextBlocks, EveryByteAtEveryPlace)
     }
 }
 
-TEST(TextBlocks, CountsBits)
-{
-    const struct {
-        unsigned mask;
-        int count;
-    } cases[] = {{0, 0}, {1, 1}, {0x8000, 1}, {0xffff, 16}, {0x0f0f, 8}, {0xa5a5, 8}, {0x8001, 2}};
-    for (const auto& c : cases)
-        EXPECT_EQ(text_blocks::count_bits(c.mask), c.count) << c.mask;
-}
-
 } // namespace
