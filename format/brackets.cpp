@@ -86,3 +86,61 @@ void close_paren()
     do_default();
     change_paren_level(-1);
 }
+
+// The common case of a bracket character in running text, taken without the
+// handler's calls: one that moves its level and goes on the line as it
+// stands, because it fits and nothing else is to be done for it. That is
+// what the handler would do: count, and write the token as do_default
+// writes one that fits on a line at its indentation. Where more is to be
+// done (an opening brace in math that opens a text group; a closer with no
+// opener is reported), it returns false and does nothing.
+bool take_plain_bracket(char c)
+{
+    if (output_length < indent_column() || output_length + 1 > line_width || output_length + 1 >= flush_length)
+        return false;
+    switch (c) {
+    case '{':
+        if (math_level > 0 && line_ends_in_text_group_command())
+            return false;
+        change_brace_level(+1);
+        break;
+    case '}':
+        if (brace_level <= 0)
+            return false;
+        break;
+    case '[':
+        change_bracket_level(+1);
+        break;
+    case ']':
+        if (bracket_level <= 0)
+            return false;
+        break;
+    case '(':
+        change_paren_level(+1);
+        break;
+    case ')':
+        if (paren_level <= 0)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    output_line[output_length++] = c;
+    output_line[output_length] = '\0';
+    switch (c) {
+    case '}':
+        change_brace_level(-1);
+        if (math_is_set_aside())
+            bring_math_back();
+        break;
+    case ']':
+        change_bracket_level(-1);
+        break;
+    case ')':
+        change_paren_level(-1);
+        break;
+    default:
+        break;
+    }
+    return true;
+}

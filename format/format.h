@@ -168,6 +168,7 @@ void give_back_white_space(int c, const SkippedSpace& skipped);
 // format/brackets.cpp
 void open_brace();
 void close_brace();
+bool take_plain_bracket(char c);   // the handlers' common case, for the fast path
 void open_bracket();
 void close_bracket();
 void open_paren();

@@ -570,9 +570,23 @@ void continue_plain_text()
             last_start = p;
             ++p;
         } else if (kind == group_byte || kind == math_shift_byte) {
-            // A bracket character or a math shift: its action counts the
-            // level and writes it. Where that action read past it or armed
-            // the hook, the token loop goes on from there.
+            // A bracket character that only counts and goes on the line.
+            if (kind == group_byte && p[1] != '\0') {
+                output_length = length;
+                if (take_plain_bracket(*p)) {
+                    length = output_length;
+                    ++token_serial;
+                    begins_line = b.line_blank;
+                    b.line_blank = false;
+                    b.at_line_start = false;
+                    last_start = p;
+                    ++p;
+                    continue;
+                }
+            }
+            // Any other bracket character, or a math shift: its action counts
+            // the level and writes it. Where that action read past it or
+            // armed the hook, the token loop goes on from there.
             char* end = p + 1;
             void (*action)() = group_actions[static_cast<unsigned char>(*p)];
             if (kind == math_shift_byte) {

@@ -143,6 +143,23 @@ TEST(PlainText, RunsStopAtOtherTokens)
     }
 }
 
+TEST(PlainText, BracketsAtTheWidth)
+{
+    // A brace that would pass the width after a blank goes to the next line;
+    // one that reaches the width exactly stays, and the word after it, with
+    // no blank between, stays glued to it. In math, a brace after a text
+    // command opens a text group, whose blanks are text.
+    RunResult r = format_tex("aaaaaaaaaaaaaaaaaaa {b} c\n"
+                             "aaaaaaaaaaaaaaaaaa {b} c\n\n"
+                             "$x_{ij} \\text{a b} y$ [z] (w)\n",
+                             {"-w", "20"});
+    EXPECT_EQ(r.out, crlf("aaaaaaaaaaaaaaaaaaa\n{b} c\n"
+                          "aaaaaaaaaaaaaaaaaa {b}\nc\n\n"
+                          "$ x_{ij} \\text{a b}\ny $ [z] (w)\n"));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(PlainText, LineNumbersCountLineEndsInsideRuns)
 {
     // The open brace is reported with the line it stands on, after many line
