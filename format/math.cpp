@@ -25,14 +25,17 @@ bool inline_math_innermost = false;
 namespace {
 
 // The punctuation marks the scanner keeps glued to a math delimiter ($. $$; \]. \),).
-constexpr std::string_view glued_punctuation = ".,;:!?";
+constexpr bool is_glued_punctuation(char c)
+{
+    return c == '.' || c == ',' || c == ';' || c == ':' || c == '!' || c == '?';
+}
 
 // The punctuation mark glued to the current delimiter token, or an empty view.
 std::string_view glued_mark()
 {
     // Looked at for every math shift: the last byte first, which is rarely a mark.
     const std::string_view token = token_text();
-    if (token.size() < 2 || glued_punctuation.find(token.back()) == std::string_view::npos)
+    if (token.size() < 2 || !is_glued_punctuation(token.back()))
         return {};
     const bool delimiter = token[0] == '$' || (token[0] == '\\' && (token[1] == ']' || token[1] == ')'));
     if (!delimiter)
