@@ -66,11 +66,14 @@ bool surely_math()
 // conversion string with any glued punctuation mark right after it. A '$'
 // whose side is only guessed is written as scanned: converted, an opener
 // taken for a closer would change what TeX reads.
-std::string delimiter_text(const char* conversion)
+// The view lasts until the next call, or until the scanner reads on, which
+// may move the token: a caller that reads input before writing it copies it.
+std::string_view delimiter_text(const char* conversion)
 {
     if (conversion == nullptr || !surely_math())
-        return std::string{token_text()};
-    std::string text{conversion};
+        return token_text();
+    static std::string text;
+    text.assign(conversion);
     text += glued_mark();
     return text;
 }
@@ -136,7 +139,7 @@ void begin_display_math()
     squeeze_yytext();
     give_back_glued_mark();
     const std::string token{token_text()};
-    math_delimiter_line(delimiter_text(display_math_open), +1);
+    math_delimiter_line(std::string(delimiter_text(display_math_open)), +1);
     inline_math_innermost = false;
     // The scanned delimiter names the level, whatever form was written.
     change_environment_level(+1, token);
@@ -148,7 +151,7 @@ void end_display_math()
     after_token_hook = idle_hook;
     squeeze_yytext();
     change_environment_level(-1, token_text());
-    math_delimiter_line(delimiter_text(display_math_close), -1);
+    math_delimiter_line(std::string(delimiter_text(display_math_close)), -1);
 }
 
 // Opens inline math: in the running line followed by one blank, or laid out
@@ -161,7 +164,7 @@ void begin_inline_math()
     if (display_for_inline) {
         // The opener's text names the level; the line written first may move it.
         const std::string token{token_text()};
-        math_delimiter_line(delimiter_text(inline_math_open), +1);
+        math_delimiter_line(std::string(delimiter_text(inline_math_open)), +1);
         change_environment_level(+1, token);
     } else {
         change_math_level(+1);
@@ -181,7 +184,7 @@ void end_inline_math()
     squeeze_yytext();
     if (display_for_inline) {
         change_environment_level(-1, token_text());
-        math_delimiter_line(delimiter_text(inline_math_close), -1);
+        math_delimiter_line(std::string(delimiter_text(inline_math_close)), -1);
     } else {
         // The blank goes inside the math; a closer with no math open (`\)`
         // as a character code) stands in text, where a blank would count.
