@@ -26,8 +26,8 @@ struct ScanBuffer {
     BufferStatus status;
 };
 
-constexpr unsigned default_buffer_size = 16384;
-constexpr int largest_read = 8192;
+constexpr unsigned default_buffer_size = 65536;
+constexpr int largest_read = 32768;
 
 extern ScanBuffer* current_buffer;   // nullptr until the first yylex()
 

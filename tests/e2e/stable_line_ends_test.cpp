@@ -117,15 +117,15 @@ TEST(StableLineEnds, CommandLineEndJoinsWhereNoLongerTokenForms)
 // file: the look-ahead reads on without losing or repeating a character.
 TEST(StableLineEnds, CommandLineEndLookAheadAcrossReadBlocks)
 {
-    // 127 comment lines of 64 bytes and one of 57 put "\let", its line end
-    // and "\c" in the first 8192 bytes: "\let \c" is not yet a token of its
-    // own, and only the "s" of the next block makes one.
+    // Comment lines of 64 bytes and one of 57 put "\let", its line end and
+    // "\c" in the first block read, 32768 bytes: "\let \c" is not yet a
+    // token of its own, and only the "s" of the next block makes one.
     std::string filler;
-    for (int i = 0; i < 127; ++i)
+    for (int i = 0; i < 511; ++i)
         filler += "%" + std::string(62, 'x') + "\n";
     filler += "%" + std::string(55, 'y') + "\n";
     const std::string tail = "\\let\n\\csname foo\\endcsname\n";
-    ASSERT_EQ(filler.size() + std::string("\\let\n\\c").size(), 8192u);
+    ASSERT_EQ(filler.size() + std::string("\\let\n\\c").size(), 32768u);
     expect_stable(filler + tail, filler + tail);
 }
 

@@ -2,6 +2,7 @@
 // cut every input into the same tokens, with the same at_line_start flags,
 // also when the actions read raw characters, push them back or cut tokens.
 #include "tokenizer.h"
+#include "scanner/scan_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,8 @@ std::string filler(std::size_t length)
 }
 
 // Tokens placed so that they start a few bytes before or at the end of the
-// first 8192-byte read, or of the full 16384-byte buffer, and run on past it.
+// first read, or of the full buffer, and run on past it: the engine's and
+// flex's own (8192 and 16384 bytes).
 TEST(ScannerDifferential, TokensAcrossReadBoundaries)
 {
     const std::vector<std::string> tokens = {
@@ -188,7 +190,8 @@ TEST(ScannerDifferential, TokensAcrossReadBoundaries)
         "\\begin{picture}(1,2)(3,4)", "\\let\\foo", "e.g.", "  \t  ",
     };
     std::vector<std::string> inputs;
-    for (std::size_t boundary : {std::size_t{8192}, std::size_t{16384}})
+    for (std::size_t boundary : {std::size_t{8192}, std::size_t{16384}, static_cast<std::size_t>(largest_read),
+                                 std::size_t{default_buffer_size}})
         for (const std::string& token : tokens) {
             // Every cut of a short token; the ends and the middle of a long one.
             std::set<std::size_t> cuts = {0, 1, 2, token.size() / 2, token.size() - 1, token.size(), token.size() + 1};
@@ -205,18 +208,20 @@ TEST(ScannerDifferential, TokensAcrossReadBoundaries)
 // token that has to be backed out of.
 TEST(ScannerDifferential, TokensLongerThanTheBuffer)
 {
+    // Sizes as multiples of the engine's buffer, which is the larger one.
+    const std::size_t buffer = default_buffer_size;
     const std::vector<std::string> inputs = {
-        std::string(40000, 'x') + "\n",                       // one word
-        "e.g." + std::string(20000, 'y') + " z",              // one run of text
-        "% " + std::string(20000, 'c') + "\nafter",           // one comment
-        "\\item[" + filler(30000) + "] x",                    // an optional argument over many lines
-        "\\item[" + filler(30000),                            // one that never closes: matched as \item
-        "\\begin{tabular}{" + std::string(17000, 'l') + "}",  // a long required argument
-        "\\begin{foo}" + std::string(20000, ' ') + "x",       // blanks a token may take
-        "\\begin{foo}" + std::string(20000, ' ') + "[x",     // ... and then has to give back
-        std::string(50000, ' ') + "x",                        // blanks
-        "@itemize " + std::string(20000, 'b') + "\n",         // trailing context after a long line
-        [] { std::string s; for (int i = 0; i < 400; ++i) s += std::string(99, 'n') + '\0'; return s; }(),
+        std::string(buffer * 5 / 2, 'x') + "\n",                      // one word
+        "e.g." + std::string(buffer * 5 / 4, 'y') + " z",              // one run of text
+        "% " + std::string(buffer * 5 / 4, 'c') + "\nafter",           // one comment
+        "\\item[" + filler(buffer * 2) + "] x",                        // an optional argument over many lines
+        "\\item[" + filler(buffer * 2),                                // one that never closes: matched as \item
+        "\\begin{tabular}{" + std::string(buffer + 600, 'l') + "}",    // a long required argument
+        "\\begin{foo}" + std::string(buffer * 5 / 4, ' ') + "x",       // blanks a token may take
+        "\\begin{foo}" + std::string(buffer * 5 / 4, ' ') + "[x",      // ... and then has to give back
+        std::string(buffer * 3, ' ') + "x",                            // blanks
+        "@itemize " + std::string(buffer * 5 / 4, 'b') + "\n",         // trailing context after a long line
+        [buffer] { std::string s; for (std::size_t i = 0; i < buffer * 2 / 100; ++i) s += std::string(99, 'n') + '\0'; return s; }(),
     };
     expect_same_tokens_every_way(numbered_files(inputs));
 }
