@@ -144,14 +144,6 @@ void line_end()
     paragraph_end();
 }
 
-// Rule 97: a control word goes to its category's handler. It is noted first:
-// a line end right after it may have to stay (see paragraph_end).
-void control_word()
-{
-    note_control_word();
-    dispatch_command();
-}
-
 // Rule 88: a run of blanks and tabs.
 void blanks()
 {
@@ -176,6 +168,14 @@ void then_plain_text()
 }
 
 } // namespace
+
+// Rule 97: a control word goes to its category's handler. It is noted first:
+// a line end right after it may have to stay (see paragraph_end).
+void take_control_word()
+{
+    note_control_word();
+    dispatch_command();
+}
 
 const RuleAction rule_actions[119] = {
     nullptr,                                                           // no rule 0
@@ -218,7 +218,7 @@ const RuleAction rule_actions[119] = {
     texinfo_list, texinfo_list,                                        // 93-94 @itemize @table
     texinfo_end,                                                       // 95 @end
     then_plain_text<texinfo_command>,                                  // 96 @word
-    then_plain_text<control_word>,                                     // 97 \word
+    then_plain_text<take_control_word>,                                     // 97 \word
     then_plain_text<do_default>, then_plain_text<do_default>,          // 98-99
     then_plain_text<do_default>, then_plain_text<do_default>,          // 100-101
     then_plain_text<do_default>,                                       // 102

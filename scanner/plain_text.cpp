@@ -209,6 +209,16 @@ constexpr bool whole_token(std::string_view text, int rule)
             return false;
     return true;
 }
+// Whether text, from the middle of a line, ends in an accepting state of rule
+// (more may follow it in the token).
+constexpr bool whole_token_prefix_accepts(std::string_view text, int rule)
+{
+    int state = start_states[0];
+    for (char c : text)
+        state = step(state, static_cast<unsigned char>(c));
+    return state != jam_state && accept[state] == rule;
+}
+
 static_assert(whole_token("\n", line_end_rule) && whole_token("\r\n", line_end_rule),
               "a line feed, and CR LF, must be one token of the line-end rule");
 
@@ -283,7 +293,8 @@ void leave_token(char* start, char* end)
 
 // What a byte that starts a token means to the fast path.
 enum ByteKind : unsigned char {
-    other_byte, word_start, blank_byte, line_feed_byte, return_byte, group_byte, single_char_byte, math_shift_byte
+    other_byte, word_start, blank_byte, line_feed_byte, return_byte, group_byte, single_char_byte, math_shift_byte,
+    backslash_byte
 };
 
 constexpr std::array<ByteKind, 256> byte_kinds = [] {
@@ -301,6 +312,7 @@ constexpr std::array<ByteKind, 256> byte_kinds = [] {
     for (char c : single_chars)
         kinds[static_cast<unsigned char>(c)] = single_char_byte;
     kinds['$'] = math_shift_byte;
+    kinds['\\'] = backslash_byte;
     return kinds;
 }();
 
@@ -335,6 +347,38 @@ inline void copy_word(char* to, const char* from, std::size_t n)
         to[n / 2] = from[n / 2];
         to[n - 1] = from[n - 1];
     }
+}
+
+// The rule of a backslash and the letters after it: a control word, whose
+// action hands it to its category's handler.
+constexpr int control_word_rule = 97;
+static_assert(whole_token_prefix_accepts("\\x", control_word_rule) && trail_length[control_word_rule] == 0,
+              "a backslash and a letter must be a token of the control-word rule, with no trailing context");
+
+// The end of the token that starts with the backslash at p, when the rules
+// take it as a control word and it ends short of a NUL (the end of the
+// data, maybe); nullptr otherwise, and the token loop matches it. The walk
+// is the token loop's own, over the generated tables, without its look at
+// the end of the buffer: a control word is a few bytes long.
+char* control_word_end(char* p)
+{
+    int state = start_states[0];
+    int rule = 0;
+    char* end = nullptr;
+    for (char* q = p;; ++q) {
+        const auto c = static_cast<unsigned char>(*q);
+        if (c == 0)
+            return nullptr;
+        const int next = step(state, c);
+        if (next == jam_state)
+            break;
+        state = next;
+        if (accept[state] != 0) {
+            rule = accept[state];
+            end = q + 1;
+        }
+    }
+    return rule == control_word_rule ? end : nullptr;
 }
 
 // Copies a span of n bytes into the output line, in blocks of 16 where the
@@ -606,6 +650,28 @@ void continue_plain_text()
             b.line_blank = false;
             b.at_line_start = false;
             action();
+            length = output_length;
+            indent = indent_column();
+            begins_line = token_begins_line;
+            last_start = nullptr;
+            if (scan_position != end || after_token_hook != idle_hook || short_verb_count != 0)
+                return;
+            *end = hold_char;
+            p = end;
+        } else if (kind == backslash_byte) {
+            // A control word: its action, as the token loop would call it,
+            // and on from there where it read nothing past it.
+            char* const end = control_word_end(p);
+            if (end == nullptr)
+                break;
+            output_length = length;
+            output_line[length] = '\0';
+            leave_token(p, end);
+            ++token_serial;
+            token_begins_line = b.line_blank;
+            b.line_blank = false;
+            b.at_line_start = false;
+            take_control_word();
             length = output_length;
             indent = indent_column();
             begins_line = token_begins_line;

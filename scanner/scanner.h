@@ -64,6 +64,10 @@ bool joins_into_longer_token(std::string_view word);
 // in the buffer as the token loop would (scanner/plain_text.cpp).
 void continue_plain_text();
 
+// The action of the control-word rule: the word goes to its category's
+// handler (scanner/actions.cpp). The fast path above takes control words too.
+void take_control_word();
+
 // The scanner back at its start: no buffer, no input stream (an input file
 // still open is closed), nothing matched. One reset per file of scanner/.
 void reset_scanner_buffers();        // scanner/buffers.cpp
