@@ -246,7 +246,9 @@ void hand_finished_output_to_stdio()
 // Starts the next line at the indentation column.
 void start_indented_line()
 {
-    trim_trailing_blanks(0);
+    // Mostly the line was just written and is empty: nothing to trim.
+    if (output_length > 0)
+        trim_trailing_blanks(0);
     out_spaces(indent_column());
 }
 
