@@ -495,6 +495,27 @@ void continue_plain_text()
     int length = output_length;
     // Whether the last token taken is a word right after a line end.
     bool begins_line = token_begins_line;
+    // Runs the action of the token from start to end as the token loop would,
+    // with the output line handed over and taken back. False where the action
+    // read past its token or armed the hook: the token loop goes on from there.
+    auto run_token_action = [&](char* start, char* end, void (*action)()) {
+        output_length = length;
+        output_line[length] = '\0';
+        leave_token(start, end);
+        ++token_serial;
+        token_begins_line = b.line_blank;
+        b.line_blank = false;
+        b.at_line_start = false;
+        action();
+        length = output_length;
+        indent = indent_column();
+        begins_line = token_begins_line;
+        last_start = nullptr;
+        if (scan_position != end || after_token_hook != idle_hook || short_verb_count != 0)
+            return false;
+        *end = hold_char;
+        return true;
+    };
     for (;;) {
         const ByteKind kind = byte_kinds[static_cast<unsigned char>(*p)];
         if (kind == word_start) {
@@ -642,21 +663,8 @@ void continue_plain_text()
             }
             if (*end == '\0')
                 break;
-            output_length = length;
-            output_line[length] = '\0';
-            leave_token(p, end);
-            ++token_serial;
-            token_begins_line = b.line_blank;
-            b.line_blank = false;
-            b.at_line_start = false;
-            action();
-            length = output_length;
-            indent = indent_column();
-            begins_line = token_begins_line;
-            last_start = nullptr;
-            if (scan_position != end || after_token_hook != idle_hook || short_verb_count != 0)
+            if (!run_token_action(p, end, action))
                 return;
-            *end = hold_char;
             p = end;
         } else if (kind == backslash_byte) {
             // A control word: its action, as the token loop would call it,
@@ -664,21 +672,8 @@ void continue_plain_text()
             char* const end = control_word_end(p);
             if (end == nullptr)
                 break;
-            output_length = length;
-            output_line[length] = '\0';
-            leave_token(p, end);
-            ++token_serial;
-            token_begins_line = b.line_blank;
-            b.line_blank = false;
-            b.at_line_start = false;
-            take_control_word();
-            length = output_length;
-            indent = indent_column();
-            begins_line = token_begins_line;
-            last_start = nullptr;
-            if (scan_position != end || after_token_hook != idle_hook || short_verb_count != 0)
+            if (!run_token_action(p, end, take_control_word))
                 return;
-            *end = hold_char;
             p = end;
         } else {
             break;
