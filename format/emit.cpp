@@ -449,14 +449,17 @@ void paragraph_end()
     // A blank line is known by a further line feed, also when it lies in the
     // next input file, where line_number has started again.
     int line_feeds = 0;
-    int c = get_char();
-    while (c != end_of_input && is_white(c)) {
-        if (c == '\n')
-            ++line_feeds;
-        c = get_char();
+    // Mostly text follows at once, and nothing need be read.
+    if (look_at_plain_char() == no_plain_char) {
+        int c = get_char();
+        while (c != end_of_input && is_white(c)) {
+            if (c == '\n')
+                ++line_feeds;
+            c = get_char();
+        }
+        if (c != end_of_input)
+            unget_char(c);
     }
-    if (c != end_of_input)
-        unget_char(c);
 
     // An input that begins with an empty line keeps one.
     if (blank_line_at_input_start) {

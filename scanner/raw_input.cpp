@@ -99,6 +99,22 @@ int get_char()
     return c;
 }
 
+// Reading a character and giving it back costs a call each and moves the
+// buffer's end mark; most look-aheads meet a plain character, which is in
+// hold_char already. What input() and unput() leave behind is set at once:
+// the character back in its place (where the token's end mark stood), the
+// line-start mark cleared, the line-blank mark as it was.
+int look_at_plain_char()
+{
+    const auto c = static_cast<unsigned char>(hold_char);
+    if (c == '\0' || c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r')
+        return no_plain_char;
+    *scan_position = hold_char;
+    current_buffer->at_line_start = false;
+    line_blank_before_read = current_buffer->line_blank;
+    return c;
+}
+
 int peek_char()
 {
     // Reading and giving back must leave the scanner's line-start mark as it was,

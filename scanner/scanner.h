@@ -13,6 +13,11 @@ void unput(int c);                   // push one character back
 void yyless(int n);                  // cut the current token to n characters
 int get_char();                      // input() with CR LF folded and line_number counted
 void unget_char(int c);              // unput() that uncounts a line feed; ignores end_of_input
+// get_char() and unget_char() of the next character at once, when it is a
+// plain one (neither white space nor NUL): the character, left as the two
+// leave it. Otherwise no_plain_char, and nothing is read.
+constexpr int no_plain_char = -2;
+int look_at_plain_char();
 int peek_char();                     // the next get_char() without taking it
 // The raw characters read ahead of the scan position, at least one unless the
 // input is at its end; nothing is taken. Valid until the scanner reads on.

@@ -120,6 +120,46 @@ TEST_F(ScannerRawInput, ReadingSetsLineStartPushingBackDoesNot)
     EXPECT_TRUE(current_buffer->at_line_start);
 }
 
+TEST_F(ScannerRawInput, LookingAtAPlainCharacterIsReadingItAndGivingItBack)
+{
+    // After a look, the scanner stands as after get_char and unget_char.
+    struct State {
+        bool at_line_start;
+        bool line_blank;
+        int line;
+        std::vector<int> rest;
+        bool operator==(const State&) const = default;
+    };
+    State after[2];
+    for (int look = 0; look < 2; ++look) {
+        line_number = 1;
+        feed("\nx y\n");
+        EXPECT_EQ(input(), '\n');
+        if (look == 1) {
+            EXPECT_EQ(look_at_plain_char(), 'x');
+        } else {
+            const int c = get_char();
+            EXPECT_EQ(c, 'x');
+            unget_char(c);
+        }
+        after[look].at_line_start = current_buffer->at_line_start;
+        after[look].line_blank = current_buffer->line_blank;
+        after[look].line = line_number;
+        after[look].rest = get_all();
+    }
+    EXPECT_TRUE(after[0] == after[1]);
+    EXPECT_EQ(after[1].rest, (std::vector<int>{'x', ' ', 'y', '\n'}));
+
+    // Before white space, a NUL byte or the end, nothing is read.
+    for (const std::string& input_text : {"\n x"s, "\n\tx"s, "\n\rx"s, "\n\0x"s, "\n"s}) {
+        feed(input_text);
+        EXPECT_EQ(input(), '\n');
+        EXPECT_EQ(look_at_plain_char(), no_plain_char);
+        EXPECT_TRUE(current_buffer->at_line_start);
+        EXPECT_EQ(get_all(), std::vector<int>(input_text.begin() + 1, input_text.end()));
+    }
+}
+
 TEST_F(ScannerRawInput, NulByteIsACharacter)
 {
     feed("a\0b"s);
