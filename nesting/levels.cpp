@@ -118,7 +118,9 @@ void check_level(const Counter& counter, const char* where, int reset)
 
 // Moves a brace, bracket, parenthesis or math counter by one and records or
 // clears the line of the level; a level below zero is reported and reset.
-void change_level(const Counter& counter, int delta)
+// It runs for every bracket of the text: built into each caller, with its
+// counter known, it is a few instructions.
+[[gnu::always_inline]] inline void change_level(const Counter& counter, int delta)
 {
     int& level = *counter.level;
     if (delta < 0 && recorded(level))
