@@ -355,6 +355,72 @@ constexpr int control_word_rule = 97;
 static_assert(whole_token_prefix_accepts("\\x", control_word_rule) && trail_length[control_word_rule] == 0,
               "a backslash and a letter must be a token of the control-word rule, with no trailing context");
 
+// The letters of control words' names, numbered from 1; 0 for other bytes.
+constexpr int name_letter_count = 53;
+constexpr std::array<std::uint8_t, 256> name_letters = [] {
+    std::array<std::uint8_t, 256> numbers{};
+    int n = 0;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        numbers[c] = static_cast<std::uint8_t>(++n);
+    for (int c = 'a'; c <= 'z'; ++c)
+        numbers[c] = static_cast<std::uint8_t>(++n);
+    numbers['@'] = static_cast<std::uint8_t>(++n);
+    return numbers;
+}();
+static_assert(name_letters['@'] == name_letter_count);
+
+// Where the automaton stands after a backslash and two letters, from the
+// middle of a line, with the rule and length of the longest token it has
+// passed on the way. Most control words have left every longer rule's name
+// behind after two letters; one look here stands for three steps, each a
+// load from a row of the large table.
+struct TwoLetterStep {
+    std::uint16_t state;
+    std::uint8_t rule;     // 0 when no state on the way accepts
+    std::uint8_t length;   // of the token of that rule
+};
+constexpr auto two_letter_steps = [] {
+    std::array<TwoLetterStep, (name_letter_count + 1) * (name_letter_count + 1)> steps{};
+    for (int first = 0; first < 256; ++first) {
+        for (int second = 0; second < 256; ++second) {
+            if (name_letters[first] == 0 || name_letters[second] == 0)
+                continue;
+            TwoLetterStep& at = steps[name_letters[first] * (name_letter_count + 1) + name_letters[second]];
+            int state = start_states[0];
+            const int bytes[3] = {'\\', first, second};
+            for (int i = 0; i < 3; ++i) {
+                state = step(state, bytes[i]);
+                if (state != jam_state && accept[state] != 0) {
+                    at.rule = accept[state];
+                    at.length = static_cast<std::uint8_t>(i + 1);
+                }
+            }
+            at.state = static_cast<std::uint16_t>(state);
+        }
+    }
+    return steps;
+}();
+static_assert([] {
+    for (const TwoLetterStep& at : two_letter_steps)
+        if (at.state == jam_state && at.rule != 0)
+            return false;
+    return true;
+}(), "a backslash and two letters must never jam the automaton");
+
+// The states that every letter of a name leads back to: from there on the
+// letters are passed over without a step each.
+constexpr std::array<bool, state_count> loops_on_letters = [] {
+    std::array<bool, state_count> loops{};
+    for (int state = 0; state < state_count; ++state) {
+        bool all = state != jam_state && state != end_of_buffer_state && accept[state] != 0;
+        for (int c = 0; c < 256 && all; ++c)
+            if (name_letters[c] != 0)
+                all = step(state, c) == state;
+        loops[state] = all;
+    }
+    return loops;
+}();
+
 // The end of the token that starts with the backslash at p, when the rules
 // take it as a control word and it ends short of a NUL (the end of the
 // data, maybe); nullptr otherwise, and the token loop matches it. The walk
@@ -365,7 +431,22 @@ char* control_word_end(char* p)
     int state = start_states[0];
     int rule = 0;
     char* end = nullptr;
-    for (char* q = p;; ++q) {
+    char* q = p;
+    const int first = name_letters[static_cast<unsigned char>(p[1])];
+    const int second = first != 0 ? name_letters[static_cast<unsigned char>(p[2])] : 0;
+    if (second != 0) {
+        const TwoLetterStep& at = two_letter_steps[first * (name_letter_count + 1) + second];
+        state = at.state;
+        rule = at.rule;
+        end = p + at.length;
+        q = p + 3;
+    }
+    for (;; ++q) {
+        if (loops_on_letters[state]) {
+            while (name_letters[static_cast<unsigned char>(*q)] != 0)
+                ++q;
+            end = q;
+        }
         const auto c = static_cast<unsigned char>(*q);
         if (c == 0)
             return nullptr;

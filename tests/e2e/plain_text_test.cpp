@@ -160,6 +160,19 @@ TEST(PlainText, BracketsAtTheWidth)
     EXPECT_EQ(r.status, 0);
 }
 
+TEST(PlainText, ControlWordsThatBeginLongerRulesStayText)
+{
+    // Control words that begin the names of commands with rules of their own
+    // (\begin, \end, \item, \let, \verb*), or go on into digits, are plain
+    // control words of the text in the middle of a line, and stay as written.
+    const std::string line = "a \\be b \\begi c \\en d \\ite e \\items f \\lets g \\endx h \\verbose i "
+                             "\\foo12bar j \\@x k \\a l \\ab m \\abc n \\obeyline o \\pagebreaks p\n";
+    RunResult r = format_tex(line + line, {"-w", "400"});
+    EXPECT_EQ(r.out, crlf(line.substr(0, line.size() - 1) + " " + line));
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
 TEST(PlainText, LineNumbersCountLineEndsInsideRuns)
 {
     // The open brace is reported with the line it stands on, after many line
