@@ -27,18 +27,22 @@ constexpr bool is_blank(int b)
     return b == ' ' || b == '\t';
 }
 
+// A table of the bytes from first on but those listed.
+constexpr std::array<bool, 256> bytes_but(int first, std::string_view listed)
+{
+    std::array<bool, 256> bytes{};
+    for (int b = first; b < 256; ++b)
+        bytes[b] = true;
+    for (unsigned char b : listed)
+        bytes[b] = false;
+    return bytes;
+}
+
 // The bytes of a run of text: all but NUL, white space and the characters
 // that begin tokens of their own. A token that begins with a letter, a digit
 // or most other text is the longest run of them (a word, a number, or text
 // with punctuation).
-constexpr std::array<bool, 256> run_bytes = [] {
-    std::array<bool, 256> bytes{};
-    for (int b = 1; b < 256; ++b)
-        bytes[b] = true;
-    for (unsigned char b : std::string_view(" \t\n\v\f\r$%&()@[\\]^_{}"))
-        bytes[b] = false;
-    return bytes;
-}();
+constexpr std::array<bool, 256> run_bytes = bytes_but(1, " \t\n\v\f\r$%&()@[\\]^_{}");
 
 // The bytes a word of the fast path is made of: those of a run of text
 // except the break characters among them (`<` alone), where a line may break
@@ -57,74 +61,24 @@ constexpr std::array<bool, 256> run_enders = [] {
     return bytes;
 }();
 
-// Eight bytes at once, as one number, for the word scan below. Each test
-// marks the high bit of the bytes it finds; a borrow may mark bytes above the
-// first one found, never below it, so the lowest mark of all the tests
-// together is the first byte that any of them finds.
-constexpr std::uint64_t every_byte = 0x0101010101010101u;
-constexpr std::uint64_t high_bits = every_byte * 0x80;
-
-// Marks the bytes below n (n <= 128).
-constexpr std::uint64_t bytes_below(std::uint64_t x, unsigned n)
-{
-    return (x - every_byte * n) & ~x & high_bits;
-}
-
-// Marks the bytes equal to c.
-constexpr std::uint64_t bytes_equal(std::uint64_t x, unsigned c)
-{
-    return bytes_below(x ^ (every_byte * c), 1);
-}
-
-// Marks the bytes strictly between low and high (low < high <= 128).
-constexpr std::uint64_t bytes_between(std::uint64_t x, unsigned low, unsigned high)
-{
-    const std::uint64_t low7 = x & every_byte * 127;
-    return (every_byte * (127 + high) - low7) & ~x & (low7 + every_byte * (127 - low)) & high_bits;
-}
-
-// Marks every byte that ends a word (those that are no word byte), and a
-// few rare bytes besides: control characters and '|'.
-constexpr std::uint64_t word_stops(std::uint64_t x)
-{
-    return bytes_below(x, ' ' + 1) | bytes_between(x, '$' - 1, '&' + 1) | bytes_between(x, '(' - 1, ')' + 1) |
-           bytes_equal(x, '<') | bytes_equal(x, '@') | bytes_between(x, '[' - 1, '_' + 1) |
-           bytes_between(x, '{' - 1, '}' + 1);
-}
-
-// Whether word_stops marks every byte that ends a word, alone and among others.
-constexpr bool word_stops_mark_word_ends()
-{
-    for (unsigned b = 0; b < 256; ++b) {
-        for (unsigned before = 'a'; before <= 'b'; ++before) {
-            const std::uint64_t x = every_byte * before + (std::uint64_t{b} << 24) - (std::uint64_t{before} << 24);
-            const std::uint64_t marks = word_stops(x);
-            if (!word_bytes[b] && (marks == 0 || std::countr_zero(marks) / 8 != 3))
-                return false;
-            if (word_bytes[b] && marks != 0 && std::countr_zero(marks) / 8 < 3)
-                return false;
-        }
-    }
-    return true;
-}
-static_assert(word_stops_mark_word_ends(), "the word scan must stop at every byte that ends a word");
-
 // The end of a word: the first byte from r on that is no word byte. Words
 // are short and of every length, so a byte-by-byte loop mispredicts its exit
-// about once a word; where eight bytes lie inside the data they are tested
-// together, and the first byte marked is looked at alone (a rare byte that
-// is marked but goes on the word sends the scan on from there).
+// about once a word; where a block lies inside the storage, its stops and
+// blanks give the first byte that may end the word, which is looked at alone
+// (a rare control character is marked but goes on the word, and the scan
+// goes on from there).
 inline char* word_end(char* r, const char* data_end)
 {
-    while (data_end - r >= 8) {
-        std::uint64_t x;
-        std::memcpy(&x, r, 8);
-        const std::uint64_t marks = word_stops(x);
+    using namespace text_blocks;
+    // The block must lie within the data and its two end markers.
+    while (data_end - r >= block_size - 2) {
+        const BlockMasks m = classify_block(r);
+        const unsigned marks = m.stops | m.blanks;
         if (marks == 0) {
-            r += 8;
+            r += block_size;
             continue;
         }
-        r += std::countr_zero(marks) / 8;
+        r += std::countr_zero(marks);
         if (!word_bytes[static_cast<unsigned char>(*r)])
             return r;
         ++r;
@@ -133,7 +87,6 @@ inline char* word_end(char* r, const char* data_end)
         ++r;
     return r;
 }
-static_assert(std::endian::native == std::endian::little, "the word scan counts bytes from the low end");
 
 // The rules and their actions that the fast path stands in for.
 constexpr int blank_rule = 88;              // {SP}+: blanks(), that is note_blanks and do_blanks
@@ -319,14 +272,7 @@ constexpr std::array<ByteKind, 256> byte_kinds = [] {
 // The last characters of a line after which do_blanks writes one blank and
 // nothing else: white space there is trimmed first, and a sentence end may
 // take two.
-constexpr std::array<bool, 256> takes_plain_blank = [] {
-    std::array<bool, 256> bytes{};
-    for (int b = 0; b < 256; ++b)
-        bytes[b] = true;
-    for (unsigned char b : std::string_view(" \t\r.!:?"))
-        bytes[b] = false;
-    return bytes;
-}();
+constexpr std::array<bool, 256> takes_plain_blank = bytes_but(0, " \t\r.!:?");
 
 // Copies a word of at least one byte into the output line with a few fixed
 // moves in place of a call to memcpy: words are short.
